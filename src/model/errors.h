@@ -1,0 +1,39 @@
+#pragma once
+// Error kinds of the engine. Every message is the user-facing text (UTF-8, Simplified Chinese
+// where the system has its own wording; a library's or the OS's own description otherwise).
+
+#include <stdexcept>
+#include <string>
+
+namespace tessvane {
+
+// A failure shown to the user as the document's failure reason.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A stop the user asked for. Never reported as a failure.
+class Cancelled : public Error {
+public:
+    Cancelled() : Error("已停止") {}
+    explicit Cancelled(const std::string& message) : Error(message) {}
+};
+
+// An operating-system failure; keeps the errno value.
+class SystemError : public Error {
+public:
+    SystemError(const std::string& message, int code) : Error(message), code_(code) {}
+    int code() const noexcept { return code_; }
+
+private:
+    int code_;
+};
+
+// The readable name of an exception's type ("tessvane::Error", "std::bad_alloc").
+std::string error_kind_name(const std::exception& error);
+
+// Builds a SystemError from errno: "<what>: <strerror>".
+[[noreturn]] void throw_system_error(const std::string& what, int code);
+
+} // namespace tessvane

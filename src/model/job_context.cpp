@@ -1,0 +1,156 @@
+#include "model/job_context.h"
+
+#include "model/errors.h"
+#include "model/limits.h"
+#include "model/unicode_text.h"
+#include "platform/process.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <system_error>
+#include <thread>
+
+namespace tessvane {
+
+namespace {
+
+const char* const engine_failed_message = "转换引擎未生成有效文档。";
+
+// The last `bytes` bytes of the file (all of it when shorter); empty when unreadable.
+std::string read_tail(const std::filesystem::path& path, std::size_t bytes) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        return {};
+    }
+    const std::streamoff size = in.tellg();
+    if (size <= 0) {
+        return {};
+    }
+    const std::streamoff start =
+        std::max<std::streamoff>(0, size - static_cast<std::streamoff>(bytes));
+    in.seekg(start);
+    std::string data(static_cast<std::size_t>(size - start), '\0');
+    in.read(data.data(), static_cast<std::streamsize>(data.size()));
+    data.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
+    return data;
+}
+
+// The failure message with the end of the engine's output, if it said anything.
+std::string engine_failure(const std::filesystem::path& log_path) {
+    const std::u32string decoded =
+        decode_utf8_lossy(read_tail(log_path, limits::engine_log_tail_bytes));
+    std::u32string_view detail = trim_unicode_space(decoded);
+    if (detail.size() > limits::engine_message_chars) {
+        detail = detail.substr(detail.size() - limits::engine_message_chars);
+    }
+    std::string message = engine_failed_message;
+    if (!detail.empty()) {
+        message += ' ';
+        message += encode_utf8(detail);
+    }
+    return message;
+}
+
+// Ends an engine that is still running: SIGTERM to its group, terminate, then kill.
+void end_engine(Process& engine) noexcept {
+    try {
+        if (!engine.running()) {
+            return;
+        }
+        engine.terminate_group();
+        engine.terminate();
+        if (!engine.wait_for(limits::engine_term_wait)) {
+            engine.kill();
+            engine.wait_for(limits::engine_term_wait);
+        }
+    } catch (...) {
+        // Whatever is left is killed and reaped by the Process destructor.
+    }
+}
+
+} // namespace
+
+JobContext::JobContext(Options job_options, const CancelSignal& cancel, EventChannel& events,
+                       std::filesystem::path work_dir)
+    : options(std::move(job_options)), work(std::move(work_dir)), cancel_(cancel), events_(events) {
+}
+
+void JobContext::check() const {
+    if (cancel_.is_set()) {
+        throw Cancelled();
+    }
+}
+
+void JobContext::send(const Event& event) noexcept {
+    events_.try_send(event);
+}
+
+void JobContext::log(const std::string& text, const std::string& level) noexcept {
+    try {
+        Event event;
+        event.kind = EventKind::Log;
+        event.level = level;
+        event.text = text;
+        send(event);
+    } catch (...) {
+        // Logging is best effort.
+    }
+}
+
+void JobContext::progress(double fraction, const std::string& text, bool force) noexcept {
+    const double now = monotonic_seconds();
+    if (!force && now - last_progress < limits::progress_interval) {
+        return;
+    }
+    last_progress = now;
+    try {
+        Event event;
+        event.kind = EventKind::Progress;
+        event.fraction = std::isnan(fraction) ? 0.0 : std::clamp(fraction, 0.0, 0.99);
+        event.text = text;
+        send(event);
+    } catch (...) {
+        // Progress is best effort.
+    }
+}
+
+void JobContext::command(const std::vector<std::string>& args,
+                         const std::filesystem::path& expected) {
+    check();
+    const std::filesystem::path log_path = work / "engine.log";
+    ProcessSpec spec;
+    spec.args = args;
+    spec.output = log_path;
+    Process engine = Process::start(spec);
+
+    Event started;
+    started.kind = EventKind::Pid;
+    started.pid = engine.pid();
+    send(started);
+
+    try {
+        const auto poll_interval = std::chrono::duration<double>(limits::engine_poll);
+        while (engine.running()) {
+            check();
+            std::this_thread::sleep_for(poll_interval);
+        }
+    } catch (...) {
+        end_engine(engine);
+        throw;
+    }
+
+    std::error_code ec;
+    const bool produced = expected.empty() || std::filesystem::is_regular_file(expected, ec);
+    if (engine.exit_code() != 0 || !produced) {
+        throw Error(engine_failure(log_path));
+    }
+}
+
+double monotonic_seconds() noexcept {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace tessvane

@@ -1,0 +1,54 @@
+#pragma once
+// File-system operations the engine needs beyond std::filesystem: identity, free space, hard
+// links and renames that never replace.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tessvane {
+
+// Device, file number, size and modification time (ns since the epoch) of a file. A rename or a
+// hard link keeps all four; another file under the same name differs in at least one.
+struct FileIdentity {
+    std::string device;
+    std::string inode;
+    std::int64_t size = 0;
+    std::int64_t modified_ns = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// Identity of the file at `path` (links not followed); nullopt when nothing is there.
+std::optional<FileIdentity> file_identity(const std::filesystem::path& path);
+
+// True when anything (file, folder, link, even a dangling one) exists at `path`.
+bool path_occupied(const std::filesystem::path& path);
+
+// Free bytes available to this user on the volume holding `path`. Throws SystemError.
+std::int64_t free_space(const std::filesystem::path& path);
+
+enum class LinkResult { Done, TargetExists };
+
+// Creates `target` as a hard link to `existing`; never replaces. Other failures throw SystemError.
+LinkResult hard_link(const std::filesystem::path& existing, const std::filesystem::path& target);
+
+// Renames `from` to `to` only if nothing exists at `to`. Other failures throw SystemError.
+LinkResult rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Gives the file at `temporary` the name `target` without ever replacing anything there. On
+// POSIX systems this is a hard link, and the temporary name stays until drop_temporary_name;
+// on Windows it is a rename that fails when the target exists.
+LinkResult place_no_replace(const std::filesystem::path& temporary,
+                            const std::filesystem::path& target);
+
+// Completes place_no_replace: removes the temporary name where one is left (POSIX).
+void drop_temporary_name(const std::filesystem::path& temporary);
+
+// Plain rename (may replace); used to move a file back to its own temporary name.
+void rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Removes a file (not a folder). Throws SystemError, except when it is already gone.
+void remove_file(const std::filesystem::path& path);
+
+} // namespace tessvane

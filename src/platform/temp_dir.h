@@ -1,0 +1,29 @@
+#pragma once
+// A uniquely named directory that is removed with everything in it when its owner ends.
+
+#include <filesystem>
+#include <string>
+
+namespace tessvane {
+
+class TempDir {
+public:
+    // Creates parent/<prefix><random>. Throws SystemError.
+    TempDir(const std::filesystem::path& parent, const std::string& prefix);
+    ~TempDir();
+    TempDir(TempDir&& other) noexcept;
+    TempDir& operator=(TempDir&&) = delete;
+    TempDir(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // Removes the directory now; errors are ignored. Safe to call twice.
+    void remove() noexcept;
+
+private:
+    std::filesystem::path path_;
+};
+
+// The system's folder for temporary files.
+std::filesystem::path system_temp_folder();
+
+} // namespace tessvane

@@ -1,0 +1,94 @@
+#include "render/document_job.h"
+
+#include "model/clean_name.h"
+#include "model/errors.h"
+#include "model/job_context.h"
+#include "model/options_json.h"
+#include "platform/utf8_path.h"
+#include "render/job_result.h"
+#include "render/publication.h"
+#include "render/renderer.h"
+
+#include <QGuiApplication>
+#include <cstdlib>
+#include <optional>
+
+namespace tessvane {
+
+void ensure_qt_application() {
+#if !defined(_WIN32) && !defined(__APPLE__)
+    const char* display = std::getenv("DISPLAY");
+    if ((display == nullptr || *display == '\0') && std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    }
+#endif
+    if (QCoreApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "document-renderer";
+        static char* argv[] = {name, nullptr};
+        // Lives as long as the process: the application object must outlive every Qt object.
+        new QGuiApplication(argc, argv);
+    }
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+std::string output_base_name(const std::filesystem::path& source, const std::string& suffix) {
+    return clean_name(path_utf8(source.stem()) + suffix);
+}
+
+std::string output_extension(const std::string& image_format) {
+    if (image_format == "JPEG") {
+        return ".jpg";
+    }
+    if (image_format == "WebP") {
+        return ".webp";
+    }
+    return ".png";
+}
+
+JobResult document_job(const std::filesystem::path& source, const std::filesystem::path& output,
+                       const std::filesystem::path& stage, const std::filesystem::path& work,
+                       const nlohmann::ordered_json& options_dict, const CancelSignal& cancel,
+                       EventChannel& events, int starting_serial) {
+    ensure_qt_application();
+    const Options options = options_from_json(options_dict);
+    JobContext context(options, cancel, events, work);
+
+    JobResult result;
+    std::optional<RenderResult> rendered;
+    try {
+        rendered = render_document(source, stage, context);
+        context.check();
+        context.progress(0.97, "保存并校验输出", true);
+        const Publication published =
+            publish_images(rendered->database, output,
+                           output_base_name(source, options.suffix),
+                           output_extension(options.image_format), rendered->total_parts,
+                           context, starting_serial);
+        std::vector<std::string> paths;
+        for (const auto& p : published.outputs) {
+            paths.push_back(path_utf8(p));
+        }
+        result = success_result(std::move(paths), published.count, rendered->selected_count,
+                                rendered->canvas_width, rendered->total_height, context.method,
+                                published.next_serial);
+    } catch (const Cancelled&) {
+        result = cancelled_result();
+    } catch (const std::exception& e) {
+        std::string message = e.what();
+        if (message.empty()) {
+            message = error_kind_name(e);
+        }
+        result = failed_result(message, context.method);
+    } catch (...) {
+        result = failed_result("未知错误", context.method);
+    }
+    if (rendered) {
+        rendered->database.close();
+    }
+    write_result_file(work / "result.json", result);
+    events.close();
+    return result;
+}
+
+} // namespace tessvane

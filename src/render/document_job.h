@@ -1,0 +1,32 @@
+#pragma once
+// The whole life of one document job: rebuild the options, render, publish, and leave the
+// outcome in work/"result.json".
+
+#include "model/events.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+namespace tessvane {
+
+struct JobResult;
+
+// Runs the job and writes "result.json". Every failure of rendering or publication becomes a
+// failed or cancelled record. Throws only when no record can be written (the options cannot be
+// rebuilt, or the record cannot be written); the caller then ends with a non-zero status.
+// Returns the record that was written.
+JobResult document_job(const std::filesystem::path& source, const std::filesystem::path& output,
+                       const std::filesystem::path& stage, const std::filesystem::path& work,
+                       const nlohmann::ordered_json& options_dict, const CancelSignal& cancel,
+                       EventChannel& events, int starting_serial = 1);
+
+// The output base name: clean_name of the source stem followed by `suffix`.
+std::string output_base_name(const std::filesystem::path& source, const std::string& suffix);
+
+// ".png", ".jpg" or ".webp".
+std::string output_extension(const std::string& image_format);
+
+// Creates the process's Qt application object when there is none (offscreen without a display).
+void ensure_qt_application();
+
+} // namespace tessvane

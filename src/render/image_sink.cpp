@@ -1,0 +1,137 @@
+#include "render/image_sink.h"
+
+#include "model/errors.h"
+#include "model/limits.h"
+#include "render/part_writers.h"
+#include "platform/utf8_path.h"
+#include "store/database.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tessvane {
+
+std::string group_digits(std::int64_t value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string out;
+    const std::size_t lead = digits.size() % 3;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (i % 3) == lead) {
+            out += ',';
+        }
+        out += digits[i];
+    }
+    return value < 0 ? "-" + out : out;
+}
+
+std::int64_t part_limit(const Options& options, int width) {
+    std::int64_t limit = options.max_height > 0 ? options.max_height : limits::unlimited_part_rows;
+    if (options.image_format != "PNG") {
+        const std::int64_t side =
+            options.image_format == "JPEG" ? limits::jpeg_max_side : limits::webp_max_side;
+        if (width > side) {
+            throw Error(options.image_format + " 不支持当前图片宽度，请降低宽度或改用 PNG。");
+        }
+        const std::int64_t budget = std::int64_t{options.memory_mb} * 1024 * 1024;
+        const std::int64_t memory =
+            std::max<std::int64_t>(1, budget / (std::int64_t{width} * limits::canvas_bytes_per_pixel));
+        limit = std::min({limit, side, memory});
+    }
+    return std::min(limit, limits::unlimited_part_rows);
+}
+
+std::string ImageSink::part_file_name(int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "part_%06d.tmp", n);
+    return name;
+}
+
+ImageSink::ImageSink(JobContext& context, Database& database, int width, std::int64_t height,
+                     const std::filesystem::path& stage, bool threaded)
+    : context_(context), database_(database), width_(width), height_(height), stage_(stage),
+      background_(parse_colour(context.options.background)), pipeline_(threaded) {
+    limit_ = part_limit(context_.options, width_);
+    total_parts_ = (height_ + limit_ - 1) / limit_;
+    if (total_parts_ > 1) {
+        context_.log("长图将分为 " + std::to_string(total_parts_) + " 张，每张最多 " +
+                     group_digits(limit_) + " 像素高，内容连续保留。");
+    }
+    database_.exec("CREATE TABLE outputs (part INTEGER PRIMARY KEY, name TEXT, height INTEGER)");
+}
+
+ImageSink::~ImageSink() { close(); }
+
+void ImageSink::start() {
+    ++part_;
+    part_row_ = 0;
+    part_height_ = std::min(limit_, height_ - written_);
+    path_ = stage_ / part_file_name(part_);
+    open_ = true;
+    pending_[part_] = {path_, part_height_};
+    pipeline_.open(part_, [options = context_.options, path = path_, width = width_,
+                           rows = static_cast<int>(part_height_)] {
+        return make_part_writer(options, path, width, rows);
+    });
+}
+
+void ImageSink::write(const RgbView& image) {
+    int cursor = 0;
+    while (cursor < image.height) {
+        context_.check();
+        if (!open_) {
+            start();
+        }
+        const auto n = static_cast<int>(
+            std::min<std::int64_t>(image.height - cursor, part_height_ - part_row_));
+        pipeline_.write(image.rows(cursor, n));
+        part_row_ += n;
+        written_ += n;
+        cursor += n;
+        if (part_row_ == part_height_) {
+            finish_part();
+        }
+        context_.progress(0.25 + 0.7 * static_cast<double>(written_) / static_cast<double>(height_),
+                          "生成长图 · " + std::to_string(written_ * 100 / height_) + "%");
+    }
+}
+
+void ImageSink::blank(std::int64_t rows) {
+    while (rows > 0) {
+        context_.check();
+        const auto n = static_cast<int>(std::min(rows, limits::blank_block_rows));
+        if (blank_block_.width() != width_ || blank_block_.height() < n) {
+            blank_block_.reset(width_, static_cast<int>(limits::blank_block_rows), background_);
+        }
+        write(blank_block_.view().rows(0, n));
+        rows -= n;
+    }
+}
+
+void ImageSink::finish_part() {
+    context_.check();
+    open_ = false;
+    pipeline_.finish(part_);
+    record_finished();
+}
+
+void ImageSink::record_finished() {
+    for (int part : pipeline_.take_finished()) {
+        auto found = pending_.find(part);
+        auto insert = database_.prepare("INSERT INTO outputs VALUES (?, ?, ?)");
+        insert.run({std::int64_t{part}, path_utf8(found->second.first), found->second.second});
+        pending_.erase(found);
+        ++recorded_;
+    }
+}
+
+void ImageSink::flush() {
+    pipeline_.drain();
+    record_finished();
+}
+
+void ImageSink::close() noexcept {
+    pipeline_.abandon();
+    open_ = false;
+}
+
+} // namespace tessvane

@@ -1,0 +1,112 @@
+#include "render/job_result.h"
+
+#include "model/errors.h"
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+namespace tessvane {
+
+JobResult success_result(std::vector<std::string> outputs, std::int64_t count, std::int64_t pages,
+                         std::int64_t width, std::int64_t height, std::string method,
+                         std::int64_t next_serial) {
+    JobResult r;
+    r.status = "success";
+    r.outputs = std::move(outputs);
+    r.count = count;
+    r.pages = pages;
+    r.width = width;
+    r.height = height;
+    r.method = std::move(method);
+    r.next_serial = next_serial;
+    return r;
+}
+
+JobResult cancelled_result() {
+    JobResult r;
+    r.status = "cancelled";
+    r.error = "用户停止了当前文档";
+    return r;
+}
+
+JobResult failed_result(std::string error, std::string method) {
+    JobResult r;
+    r.status = "failed";
+    r.error = std::move(error);
+    r.method = std::move(method);
+    return r;
+}
+
+nlohmann::ordered_json to_json(const JobResult& r) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    j["status"] = r.status;
+    if (r.status == "success") {
+        j["outputs"] = r.outputs;
+        j["count"] = r.count;
+        j["pages"] = r.pages;
+        j["width"] = r.width;
+        j["height"] = r.height;
+        j["method"] = r.method;
+        j["next_serial"] = r.next_serial;
+    } else if (r.status == "cancelled") {
+        j["error"] = r.error;
+    } else {
+        j["error"] = r.error;
+        j["method"] = r.method;
+    }
+    return j;
+}
+
+JobResult job_result_from_json(const nlohmann::ordered_json& j) {
+    try {
+        JobResult r;
+        r.status = j.at("status").get<std::string>();
+        if (r.status == "success") {
+            r.outputs = j.at("outputs").get<std::vector<std::string>>();
+            r.count = j.at("count").get<std::int64_t>();
+            r.pages = j.at("pages").get<std::int64_t>();
+            r.width = j.at("width").get<std::int64_t>();
+            r.height = j.at("height").get<std::int64_t>();
+            r.method = j.at("method").get<std::string>();
+            r.next_serial = j.at("next_serial").get<std::int64_t>();
+        } else if (r.status == "cancelled" || r.status == "failed") {
+            r.error = j.at("error").get<std::string>();
+            if (j.contains("method")) {
+                r.method = j.at("method").get<std::string>();
+            }
+        } else {
+            throw Error("未知的结果状态：" + r.status);
+        }
+        return r;
+    } catch (const nlohmann::json::exception& e) {
+        throw Error(std::string("结果记录无效：") + e.what());
+    }
+}
+
+void write_result_file(const std::filesystem::path& path, const JobResult& result) {
+    const std::string text =
+        to_json(result).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        throw_system_error("写入 " + path.string(), errno);
+    }
+}
+
+JobResult read_result_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw_system_error("读取 " + path.string(), errno);
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(buffer.str(), nullptr, false);
+    if (j.is_discarded()) {
+        throw Error("结果记录无效。");
+    }
+    return job_result_from_json(j);
+}
+
+} // namespace tessvane

@@ -1,0 +1,120 @@
+#pragma once
+// RAII wrappers over the MuPDF objects the renderer uses. MuPDF errors become tessvane::Error
+// carrying MuPDF's own message; no C++ exception ever crosses a MuPDF jump frame.
+// All objects of one MuContext must be used on one thread and destroyed before the context.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+struct fz_context;
+struct fz_document;
+struct fz_page;
+struct fz_display_list;
+struct fz_pixmap;
+
+namespace tessvane::mupdf {
+
+struct Rect {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float width() const { return x1 - x0; }
+    float height() const { return y1 - y0; }
+};
+
+struct IRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::int64_t width() const { return std::int64_t{x1} - x0; }
+    std::int64_t height() const { return std::int64_t{y1} - y0; }
+};
+
+// The device-space bounds of `rect` scaled by `scale` in both axes, rounded outward by MuPDF.
+IRect scaled_bounds(const Rect& rect, float scale);
+
+class Context {
+public:
+    // `store_bytes` caps MuPDF's resource cache.
+    explicit Context(std::size_t store_bytes = 64u << 20);
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+    fz_context* get() const { return ctx_; }
+
+private:
+    fz_context* ctx_ = nullptr;
+};
+
+class Document {
+public:
+    // Opens by file name; fails with MuPDF's message.
+    Document(Context& context, const std::filesystem::path& path);
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    bool needs_password();
+    bool authenticate(const std::string& password);
+    bool is_reflowable();
+    void layout(float width_pt, float height_pt, float font_size_pt);
+    int page_count();
+    fz_document* get() const { return doc_; }
+    Context& context() const { return context_; }
+
+private:
+    Context& context_;
+    fz_document* doc_ = nullptr;
+};
+
+class Page {
+public:
+    Page(Document& document, int index);
+    ~Page();
+    Page(const Page&) = delete;
+    Page& operator=(const Page&) = delete;
+    Rect bounds();
+    fz_page* get() const { return page_; }
+
+private:
+    Context& context_;
+    fz_page* page_ = nullptr;
+};
+
+// A page's drawing commands, annotations included, recorded once and replayed per strip.
+class DisplayList {
+public:
+    DisplayList(Context& context, Page& page);
+    ~DisplayList();
+    DisplayList(const DisplayList&) = delete;
+    DisplayList& operator=(const DisplayList&) = delete;
+    fz_display_list* get() const { return list_; }
+
+private:
+    Context& context_;
+    fz_display_list* list_ = nullptr;
+};
+
+// An RGB pixmap without alpha. Samples are packed rows of width * 3 bytes at `stride`.
+class Pixmap {
+public:
+    // Rasterises `list` with the matrix that moves `page` to the origin and scales it by
+    // `scale`, clipped to the device rectangle `clip`. The page is rendered on white.
+    Pixmap(Context& context, DisplayList& list, const Rect& page, float scale, const IRect& clip);
+    ~Pixmap();
+    Pixmap(const Pixmap&) = delete;
+    Pixmap& operator=(const Pixmap&) = delete;
+
+    int x() const;
+    int y() const;
+    int width() const;
+    int height() const;
+    std::size_t stride() const;
+    const std::uint8_t* samples() const;
+
+private:
+    Context& context_;
+    fz_pixmap* pix_ = nullptr;
+};
+
+// The device rectangle of a whole page at `scale` (what Pixmap calls the page bounds).
+IRect page_pixel_bounds(const Rect& page, float scale);
+
+} // namespace tessvane::mupdf

@@ -1,0 +1,18 @@
+#pragma once
+// Part writers for the three output formats.
+
+#include "model/options.h"
+#include "render/part_writer.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace tessvane {
+
+// PNG is streamed to disk; JPEG and WebP parts are assembled on a canvas of `height` rows
+// filled with `background` and encoded when the part is complete.
+std::unique_ptr<PartWriter> make_part_writer(const Options& options,
+                                             const std::filesystem::path& path, int width,
+                                             int height);
+
+} // namespace tessvane

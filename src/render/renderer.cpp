@@ -1,0 +1,252 @@
+#include "render/renderer.h"
+
+#include "model/document_types.h"
+#include "model/errors.h"
+#include "model/limits.h"
+#include "model/page_range.h"
+#include "model/paper.h"
+#include "platform/files.h"
+#include "platform/utf8_path.h"
+#include "prepare/preparation.h"
+#include "render/image_sink.h"
+#include "render/mupdf.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tessvane {
+
+namespace {
+
+std::filesystem::path prepare(const std::filesystem::path& source, JobContext& context) {
+    const std::string name = path_utf8(source.filename());
+    const std::filesystem::path target = context.work / "document.pdf";
+    switch (document_class(name)) {
+    case DocumentClass::Text:
+        return text_to_pdf(source, target, context);
+    case DocumentClass::Html:
+        return html_to_pdf(source, target, context);
+    case DocumentClass::Office:
+        return office_to_pdf(source, target, context);
+    default: {
+        std::string ext = extension_of(name);
+        if (!ext.empty()) {
+            ext.erase(0, 1);
+        }
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) {
+            return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
+        });
+        context.method = ext + " 原始排版";
+        return source;
+    }
+    }
+}
+
+// One row of the long image: background, the page's pixels at `offset`, background.
+void compose_rows(RgbImage& strip, const RgbView& page_rows, int offset, Rgb background) {
+    const int width = strip.width();
+    for (int y = 0; y < page_rows.height; ++y) {
+        std::uint8_t* out = strip.data() + strip.stride() * static_cast<std::size_t>(y);
+        for (int x = 0; x < offset; ++x) {
+            out[3 * x] = background.r;
+            out[3 * x + 1] = background.g;
+            out[3 * x + 2] = background.b;
+        }
+        std::memcpy(out + 3 * static_cast<std::size_t>(offset), page_rows.row(y),
+                    3 * static_cast<std::size_t>(page_rows.width));
+        for (int x = offset + page_rows.width; x < width; ++x) {
+            out[3 * x] = background.r;
+            out[3 * x + 1] = background.g;
+            out[3 * x + 2] = background.b;
+        }
+    }
+}
+
+struct Plan {
+    int selected_count = 0;
+    std::int64_t canvas_width = 0;
+    std::int64_t total_height = 0;
+};
+
+Plan plan_pages(mupdf::Document& document, Database& database, JobContext& context) {
+    const Options& o = context.options;
+    const auto intervals = page_intervals(o.page_range, document.page_count());
+    Plan plan;
+    for (const auto& [first, last] : intervals) {
+        plan.selected_count += last - first + 1;
+    }
+    if (plan.selected_count == 0) {
+        throw Error("文档没有可转换的页面，或页码范围超出文档页数。");
+    }
+    database.exec("CREATE TABLE pages (seq INTEGER PRIMARY KEY, idx INTEGER, scale REAL, "
+                  "width INTEGER, height INTEGER)");
+    plan.total_height =
+        2 * std::int64_t{o.padding} + std::int64_t{o.gap} * (plan.selected_count - 1);
+    database.exec("BEGIN");
+    auto insert = database.prepare("INSERT INTO pages VALUES (?, ?, ?, ?, ?)");
+    std::int64_t seq = 0;
+    for (const auto& [first, last] : intervals) {
+        for (int index = first; index <= last; ++index) {
+            context.check();
+            ++seq;
+            mupdf::Page page(document, index);
+            const mupdf::Rect rect = page.bounds();
+            if (!(rect.width() > 0) || !(rect.height() > 0)) {
+                throw Error("第 " + std::to_string(index + 1) + " 页尺寸无效。");
+            }
+            const float scale = o.sizing == "width" ? static_cast<float>(o.width) / rect.width()
+                                                    : static_cast<float>(o.dpi) / 72.0f;
+            const mupdf::IRect bounds = mupdf::page_pixel_bounds(rect, scale);
+            const std::int64_t width = bounds.width();
+            const std::int64_t height = bounds.height();
+            if (width > limits::max_page_width || height > limits::max_page_height ||
+                width <= 0 || height <= 0) {
+                throw Error("单页尺寸过大，请降低输出宽度或 DPI。");
+            }
+            insert.run({seq, std::int64_t{index}, static_cast<double>(scale), width, height});
+            plan.canvas_width = std::max(plan.canvas_width, width);
+            plan.total_height += height;
+            context.progress(0.2 + 0.05 * static_cast<double>(seq) / plan.selected_count,
+                             "读取页面 · " + std::to_string(seq) + "/" +
+                                 std::to_string(plan.selected_count));
+        }
+    }
+    database.exec("COMMIT");
+    plan.canvas_width += 2 * std::int64_t{o.padding};
+    if (plan.canvas_width > limits::max_canvas_width) {
+        throw Error("长图总宽度超过 32768 像素，请减小宽度或外边距。");
+    }
+    return plan;
+}
+
+void check_free_space(const Plan& plan, const std::filesystem::path& stage, const Options& o) {
+    const std::int64_t rows =
+        o.max_height > 0 ? std::min<std::int64_t>(plan.total_height, o.max_height)
+                         : plan.total_height;
+    const std::int64_t estimate = plan.canvas_width * rows * 3;
+    const std::int64_t needed =
+        std::min(estimate, limits::free_space_cap) + limits::free_space_reserve;
+    if (free_space(stage) < needed) {
+        throw Error("保存目录可用空间不足。");
+    }
+}
+
+void render_pages(mupdf::Document& document, Database& database, ImageSink& sink,
+                  const Plan& plan, JobContext& context) {
+    const Options& o = context.options;
+    const Rgb background = parse_colour(o.background);
+    const int canvas_width = static_cast<int>(plan.canvas_width);
+    const int strip_height = strip_rows(o.memory_mb, canvas_width);
+    RgbImage strip;
+    strip.reset(canvas_width, strip_height, background);
+
+    sink.blank(o.padding);
+    auto rows = database.prepare("SELECT * FROM pages ORDER BY seq");
+    std::int64_t rows_done = o.padding;
+    while (rows.step()) {
+        context.check();
+        const auto seq = static_cast<int>(rows.column_int(0));
+        const auto index = static_cast<int>(rows.column_int(1));
+        const auto scale = static_cast<float>(rows.column_double(2));
+        const auto width = static_cast<int>(rows.column_int(3));
+        const auto height = static_cast<int>(rows.column_int(4));
+
+        mupdf::Page page(document, index);
+        const mupdf::Rect rect = page.bounds();
+        const mupdf::IRect bounds = mupdf::page_pixel_bounds(rect, scale);
+        mupdf::DisplayList list(document.context(), page);
+        const int offset_x = (canvas_width - width) / 2;
+
+        for (int r = 0; r < height; r += strip_height) {
+            context.check();
+            const int k = std::min(strip_height, height - r);
+            const mupdf::IRect clip{bounds.x0, bounds.y0 + std::max(0, r - 2), bounds.x0 + width,
+                                    bounds.y0 + std::min(height, r + k + 2)};
+            mupdf::Pixmap tile(document.context(), list, rect, scale, clip);
+            const RgbView view{tile.samples(), tile.width(), tile.height(), tile.stride()};
+            const int top = bounds.y0 + r - tile.y();
+            if (top < 0 || top + k > tile.height() || tile.width() < width) {
+                throw Error("长图完整性校验失败，未发布输出。");
+            }
+            compose_rows(strip, view.crop(bounds.x0 - tile.x(), top, width, k), offset_x,
+                         background);
+            sink.write(strip.view().rows(0, k));
+        }
+        rows_done += height;
+        if (seq != plan.selected_count) {
+            sink.blank(o.gap);
+            rows_done += o.gap;
+        }
+        context.progress(0.25 + 0.7 * static_cast<double>(rows_done) /
+                                    static_cast<double>(plan.total_height),
+                         "渲染页面 · " + std::to_string(seq) + "/" +
+                             std::to_string(plan.selected_count));
+    }
+    sink.blank(o.padding);
+    sink.flush();
+}
+
+void layout_if_reflowable(mupdf::Document& document, const Options& o) {
+    if (!document.is_reflowable()) {
+        return;
+    }
+    const auto [width_mm, height_mm] = page_dimensions(o);
+    const auto to_points = [](double mm) { return static_cast<float>(mm * 72.0 / 25.4); };
+    document.layout(to_points(width_mm), to_points(height_mm), static_cast<float>(o.font_size));
+}
+
+} // namespace
+
+int strip_rows(int memory_mb, int canvas_width) {
+    const std::int64_t budget = std::int64_t{memory_mb} * 1024 * 1024;
+    const std::int64_t rows = budget / (std::int64_t{canvas_width} * limits::strip_bytes_per_pixel);
+    return static_cast<int>(std::clamp(rows, limits::min_strip_rows, limits::max_strip_rows));
+}
+
+RenderResult render_document(const std::filesystem::path& source,
+                             const std::filesystem::path& stage, JobContext& context) {
+    const std::filesystem::path prepared = prepare(source, context);
+    context.check();
+
+    mupdf::Context mu;
+    mupdf::Document document(mu, prepared);
+    RenderResult result;
+    result.database = Database::open(context.work / "pages.sqlite");
+    try {
+        result.database.exec("PRAGMA synchronous=OFF");
+        if (document.needs_password()) {
+            const std::string& password = context.options.password;
+            if (!document.authenticate(password) &&
+                (password.empty() || !document.authenticate(""))) {
+                throw Error("文档有密码，请在排版参数中填写正确的文档密码。");
+            }
+        }
+        layout_if_reflowable(document, context.options);
+        const Plan plan = plan_pages(document, result.database, context);
+        check_free_space(plan, stage, context.options);
+
+        ImageSink sink(context, result.database, static_cast<int>(plan.canvas_width),
+                       plan.total_height, stage);
+        try {
+            render_pages(document, result.database, sink, plan, context);
+        } catch (...) {
+            sink.close();
+            throw;
+        }
+        sink.close();
+        if (sink.written() != plan.total_height || sink.part_row() != sink.part_height() ||
+            sink.recorded_parts() != sink.total_parts()) {
+            throw Error("长图完整性校验失败，未发布输出。");
+        }
+        result.selected_count = plan.selected_count;
+        result.canvas_width = static_cast<int>(plan.canvas_width);
+        result.total_height = plan.total_height;
+        result.total_parts = sink.total_parts();
+    } catch (...) {
+        result.database.close();
+        throw;
+    }
+    return result;
+}
+
+} // namespace tessvane
