@@ -132,6 +132,11 @@ void ImageSink::flush() {
 void ImageSink::close() noexcept {
     pipeline_.abandon();
     open_ = false;
+    // Parts the encoder completed before it stopped are whole files: record them.
+    try {
+        record_finished();
+    } catch (...) {
+    }
 }
 
 } // namespace tessvane

@@ -60,7 +60,25 @@ void draw_page(QPainter& painter, const PageSpec& page, int number, double dots_
             painter.setBrush(QColor::fromHsv((i * 53) % 360, 120, 240, 255));
             const double x = std::fmod(i * 47.0, page.width_pt - 60) * dots_per_pt;
             const double y = std::fmod(i * 91.0, page.height_pt - 60) * dots_per_pt;
-            painter.drawEllipse(QRectF(x, y, 50 * dots_per_pt, 35 * dots_per_pt));
+            if (i % 2 == 0) {
+                painter.drawEllipse(QRectF(x, y, 50 * dots_per_pt, 35 * dots_per_pt));
+            } else {
+                painter.drawRect(QRectF(x, y, 45 * dots_per_pt, 25 * dots_per_pt));
+            }
+        }
+        painter.setPen(QPen(Qt::black, 1 * dots_per_pt));
+        for (double gx = 20; gx < page.width_pt; gx += 60) {
+            painter.drawLine(QPointF(gx * dots_per_pt, 0), QPointF(gx * dots_per_pt, h));
+        }
+        for (double gy = 20; gy < page.height_pt; gy += 23) {
+            painter.drawLine(QPointF(0, gy * dots_per_pt), QPointF(w, gy * dots_per_pt));
+        }
+        break;
+    }
+    case PageContent::Diagonals: {
+        for (int i = 0; i < 24; ++i) {
+            painter.setPen(QPen(QColor::fromHsv((i * 37) % 360, 200, 200), 2 * dots_per_pt));
+            const double y = std::fmod(i * 91.0, page.height_pt) * dots_per_pt;
             painter.drawLine(QPointF(0, y), QPointF(w, h - y));
         }
         break;
@@ -106,6 +124,7 @@ void encrypt_pdf(const std::filesystem::path& source, const std::filesystem::pat
     bool ok = true;
     pdf_document* doc = nullptr;
     fz_var(doc);
+    fz_var(ok);
     fz_try(ctx) {
         doc = pdf_open_document(ctx, source.c_str());
         pdf_write_options opts = pdf_default_write_options;
@@ -123,38 +142,67 @@ void encrypt_pdf(const std::filesystem::path& source, const std::filesystem::pat
     }
 }
 
+namespace {
+
+// Whole page `i` at the page's scale, or null. Only MuPDF calls inside the jump frame.
+fz_pixmap* whole_page(fz_context* ctx, fz_document* doc, int i, const Options* o) {
+    fz_pixmap* pix = nullptr;
+    fz_page* page = nullptr;
+    fz_var(pix);
+    fz_var(page);
+    fz_try(ctx) {
+        page = fz_load_page(ctx, doc, i);
+        const fz_rect r = fz_bound_page(ctx, page);
+        const float scale =
+            o->sizing == "width" ? float(o->width) / (r.x1 - r.x0) : float(o->dpi) / 72.0f;
+        pix = fz_new_pixmap_from_page(ctx, page, fz_scale(scale, scale), fz_device_rgb(ctx), 0);
+    }
+    fz_always(ctx) { fz_drop_page(ctx, page); }
+    fz_catch(ctx) { pix = nullptr; }
+    return pix;
+}
+
+fz_document* open_doc(fz_context* ctx, const char* name, int* count) {
+    fz_document* doc = nullptr;
+    fz_var(doc);
+    fz_try(ctx) {
+        doc = fz_open_document(ctx, name);
+        *count = fz_count_pages(ctx, doc);
+    }
+    fz_catch(ctx) {
+        fz_drop_document(ctx, doc);
+        doc = nullptr;
+    }
+    return doc;
+}
+
+} // namespace
+
 Pixels reference_long_image(const std::filesystem::path& pdf, const Options& o) {
     fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
     fz_register_document_handlers(ctx);
+    int count = 0;
+    fz_document* doc = open_doc(ctx, pdf.c_str(), &count);
     std::vector<Pixels> pages;
-    fz_document* doc = nullptr;
-    fz_var(doc);
-    bool ok = true;
-    fz_try(ctx) {
-        doc = fz_open_document(ctx, pdf.c_str());
-        const int count = fz_count_pages(ctx, doc);
-        for (int i = 0; i < count; ++i) {
-            fz_page* page = fz_load_page(ctx, doc, i);
-            const fz_rect r = fz_bound_page(ctx, page);
-            fz_drop_page(ctx, page);
-            const float scale = o.sizing == "width" ? float(o.width) / (r.x1 - r.x0)
-                                                    : float(o.dpi) / 72.0f;
-            fz_pixmap* pix = fz_new_pixmap_from_page_number(ctx, doc, i, fz_scale(scale, scale),
-                                                            fz_device_rgb(ctx), 0);
-            Pixels p;
-            p.width = pix->w;
-            p.height = pix->h;
-            p.rgb.resize(std::size_t(p.width) * p.height * 3);
-            for (int y = 0; y < p.height; ++y) {
-                std::memcpy(p.rgb.data() + std::size_t(y) * p.width * 3,
-                            pix->samples + std::size_t(y) * pix->stride, std::size_t(p.width) * 3);
-            }
-            fz_drop_pixmap(ctx, pix);
-            pages.push_back(std::move(p));
+    bool ok = doc != nullptr;
+    for (int i = 0; ok && i < count; ++i) {
+        fz_pixmap* pix = whole_page(ctx, doc, i, &o);
+        if (pix == nullptr) {
+            ok = false;
+            break;
         }
+        Pixels p;
+        p.width = pix->w;
+        p.height = pix->h;
+        p.rgb.resize(std::size_t(p.width) * p.height * 3);
+        for (int y = 0; y < p.height; ++y) {
+            std::memcpy(p.rgb.data() + std::size_t(y) * p.width * 3,
+                        pix->samples + std::size_t(y) * pix->stride, std::size_t(p.width) * 3);
+        }
+        fz_drop_pixmap(ctx, pix);
+        pages.push_back(std::move(p));
     }
-    fz_always(ctx) { fz_drop_document(ctx, doc); }
-    fz_catch(ctx) { ok = false; }
+    fz_drop_document(ctx, doc);
     fz_drop_context(ctx);
     if (!ok) {
         throw std::runtime_error("reference render failed");

@@ -10,7 +10,9 @@
 
 namespace tessvane::test {
 
-enum class PageContent { Text, Vector, Photo, Blank };
+// Text: lines of text. Vector: filled and stroked ellipses, rectangles and a table grid.
+// Diagonals: long straight strokes across the page. Photo: a noisy raster image.
+enum class PageContent { Text, Vector, Diagonals, Photo, Blank };
 
 struct PageSpec {
     double width_pt = 595;

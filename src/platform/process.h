@@ -1,0 +1,80 @@
+#pragma once
+// A child process started from an argument list, with no command interpreter in between.
+//
+// Ownership: a Process owns its child until the child has been reaped. Destroying (or assigning
+// over) a Process whose child has not been reaped yet kills the child's process group (POSIX) or
+// the child (Windows) and reaps it, so no running child and no zombie is ever left behind. A child
+// that was already reaped by poll()/wait_for() is left alone, and so is whatever it started.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessvane {
+
+// An OS handle as an integer: a file descriptor on POSIX systems, a HANDLE on Windows.
+using NativeHandle = std::intptr_t;
+
+struct ProcessSpec {
+    // args[0] is the program (a path, or a bare name looked up on the search path); each element
+    // reaches the program as one argument. UTF-8.
+    std::vector<std::string> args;
+    // Standard output and standard error both go into this file, created or truncated. Empty: the
+    // null device.
+    std::filesystem::path output;
+    // Handles the child inherits under the same value (for example one end of a pipe; on POSIX
+    // systems a descriptor above 2). Every other handle of this process stays closed in the child.
+    // The caller keeps ownership.
+    std::vector<NativeHandle> inherit;
+    // POSIX: the child calls setsid() and so leads a process group of its own.
+    // Windows: the child gets a hidden window and no console (CREATE_NO_WINDOW).
+    bool detached = true;
+};
+
+class Process {
+public:
+    // Starts the program with standard input from the null device. Throws SystemError when the
+    // output file cannot be created or the program cannot be started (not found, not executable),
+    // with the OS's description; std::invalid_argument when `args` is empty.
+    static Process start(const ProcessSpec& spec);
+
+    Process() = default; // owns nothing
+    Process(Process&& other) noexcept;
+    Process& operator=(Process&& other) noexcept;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    ~Process();
+
+    bool valid() const noexcept { return pid_ > 0; }
+    std::int64_t pid() const noexcept { return pid_; }
+    // Windows: the process HANDLE (still owned by this object); POSIX: the pid.
+    NativeHandle native_handle() const noexcept;
+
+    // Non-blocking: reaps the child if it has ended. Returns true once it has ended.
+    bool poll();
+    bool running() { return !poll(); }
+    // Waits up to `seconds` (negative: without limit) for the child to end. Returns true once it
+    // has ended.
+    bool wait_for(double seconds);
+    // The exit status once the child has ended: the code it exited with, or the negated signal
+    // number when a signal ended it (POSIX). nullopt while it runs.
+    std::optional<int> exit_code() const noexcept { return exit_code_; }
+
+    // Ask to end / force to end. They do nothing once the child has ended; errors are ignored.
+    // terminate_group sends SIGTERM to the child's whole process group (POSIX; a no-op on
+    // Windows, where a job object takes that role).
+    void terminate_group() noexcept;
+    void terminate() noexcept;
+    void kill() noexcept;
+
+private:
+    void release() noexcept; // kill group, reap, free the handle
+
+    std::int64_t pid_ = 0;
+    NativeHandle handle_ = 0; // Windows process handle
+    std::optional<int> exit_code_;
+};
+
+} // namespace tessvane

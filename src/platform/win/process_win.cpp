@@ -1,0 +1,267 @@
+#ifdef _WIN32
+#include "platform/process.h"
+
+#include "model/errors.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tessvane {
+
+namespace {
+
+std::wstring widen(const std::string& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+
+std::string narrow(const std::wstring& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                      nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+                        nullptr, nullptr);
+    return out;
+}
+
+// Throws SystemError with the system's own description of `code`.
+[[noreturn]] void throw_windows_error(const std::string& what, DWORD code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = length && buffer ? std::wstring(buffer, length) : std::wstring();
+    if (buffer) {
+        LocalFree(buffer);
+    }
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
+        text.pop_back();
+    }
+    std::string message = text.empty() ? "Windows error " + std::to_string(code) : narrow(text);
+    throw SystemError(what.empty() ? message : what + ": " + message, static_cast<int>(code));
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE h = nullptr) noexcept : h_(h) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() {
+        if (h_ && h_ != INVALID_HANDLE_VALUE) {
+            CloseHandle(h_);
+        }
+    }
+    HANDLE get() const noexcept { return h_; }
+    bool ok() const noexcept { return h_ && h_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE h_;
+};
+
+class AttributeList {
+public:
+    explicit AttributeList(DWORD count) {
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, count, 0, &size);
+        buffer_.resize(size);
+        list_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(buffer_.data());
+        if (!InitializeProcThreadAttributeList(list_, count, 0, &size)) {
+            throw_windows_error("InitializeProcThreadAttributeList", GetLastError());
+        }
+    }
+    AttributeList(const AttributeList&) = delete;
+    AttributeList& operator=(const AttributeList&) = delete;
+    ~AttributeList() { DeleteProcThreadAttributeList(list_); }
+    LPPROC_THREAD_ATTRIBUTE_LIST get() const noexcept { return list_; }
+
+private:
+    std::vector<unsigned char> buffer_;
+    LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+};
+
+// Appends one argument so that CommandLineToArgvW and the C runtime read it back unchanged.
+void append_argument(std::wstring& line, const std::wstring& arg) {
+    if (!line.empty()) {
+        line += L' ';
+    }
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        line += arg;
+        return;
+    }
+    line += L'"';
+    for (auto it = arg.begin();; ++it) {
+        std::size_t backslashes = 0;
+        while (it != arg.end() && *it == L'\\') {
+            ++it;
+            ++backslashes;
+        }
+        if (it == arg.end()) {
+            line.append(backslashes * 2, L'\\');
+            break;
+        }
+        if (*it == L'"') {
+            line.append(backslashes * 2 + 1, L'\\');
+        } else {
+            line.append(backslashes, L'\\');
+        }
+        line += *it;
+    }
+    line += L'"';
+}
+
+} // namespace
+
+Process Process::start(const ProcessSpec& spec) {
+    if (spec.args.empty()) {
+        throw std::invalid_argument("Process::start: empty argument list");
+    }
+    std::wstring line;
+    for (const std::string& arg : spec.args) {
+        append_argument(line, widen(arg));
+    }
+
+    SECURITY_ATTRIBUTES inheritable{};
+    inheritable.nLength = sizeof inheritable;
+    inheritable.bInheritHandle = TRUE;
+
+    Handle in(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!in.ok()) {
+        throw_windows_error("NUL", GetLastError());
+    }
+    const bool to_null = spec.output.empty();
+    Handle out(CreateFileW(to_null ? L"NUL" : spec.output.c_str(), GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inheritable,
+                           to_null ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr));
+    if (!out.ok()) {
+        const std::u8string name = spec.output.u8string();
+        throw_windows_error(to_null ? "NUL" : std::string(name.begin(), name.end()),
+                            GetLastError());
+    }
+
+    // Only the listed handles are inherited, whatever else happens to be inheritable.
+    std::vector<HANDLE> handles{in.get(), out.get()};
+    for (NativeHandle h : spec.inherit) {
+        HANDLE handle = reinterpret_cast<HANDLE>(h);
+        if (std::find(handles.begin(), handles.end(), handle) == handles.end()) {
+            SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+            handles.push_back(handle);
+        }
+    }
+    AttributeList attributes(1);
+    if (!UpdateProcThreadAttribute(attributes.get(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                   handles.data(), handles.size() * sizeof(HANDLE), nullptr,
+                                   nullptr)) {
+        throw_windows_error("UpdateProcThreadAttribute", GetLastError());
+    }
+
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = in.get();
+    startup.StartupInfo.hStdOutput = out.get();
+    startup.StartupInfo.hStdError = out.get();
+    startup.lpAttributeList = attributes.get();
+    DWORD flags = EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT;
+    if (spec.detached) {
+        startup.StartupInfo.dwFlags |= STARTF_USESHOWWINDOW;
+        startup.StartupInfo.wShowWindow = SW_HIDE;
+        flags |= CREATE_NO_WINDOW;
+    }
+
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+                        &startup.StartupInfo, &info)) {
+        throw_windows_error(spec.args[0], GetLastError());
+    }
+    CloseHandle(info.hThread);
+
+    Process process;
+    process.pid_ = static_cast<std::int64_t>(info.dwProcessId);
+    process.handle_ = reinterpret_cast<NativeHandle>(info.hProcess);
+    return process;
+}
+
+NativeHandle Process::native_handle() const noexcept {
+    return handle_;
+}
+
+bool Process::poll() {
+    return wait_for(0.0);
+}
+
+bool Process::wait_for(double seconds) {
+    if (exit_code_ || !handle_) {
+        return true;
+    }
+    DWORD timeout = INFINITE;
+    if (seconds >= 0.0) {
+        timeout = static_cast<DWORD>(std::min(std::ceil(seconds * 1000.0), 4294967294.0));
+    }
+    const HANDLE h = reinterpret_cast<HANDLE>(handle_);
+    const DWORD r = WaitForSingleObject(h, timeout);
+    if (r == WAIT_TIMEOUT) {
+        return false;
+    }
+    if (r != WAIT_OBJECT_0) {
+        throw_windows_error("WaitForSingleObject", GetLastError());
+    }
+    DWORD code = 0;
+    if (!GetExitCodeProcess(h, &code)) {
+        throw_windows_error("GetExitCodeProcess", GetLastError());
+    }
+    exit_code_ = static_cast<int>(code);
+    return true;
+}
+
+void Process::terminate_group() noexcept {
+    // Processes the child started are ended through the job object that holds them.
+}
+
+void Process::terminate() noexcept {
+    if (handle_ && !exit_code_) {
+        TerminateProcess(reinterpret_cast<HANDLE>(handle_), 1);
+    }
+}
+
+void Process::kill() noexcept {
+    terminate();
+}
+
+void Process::release() noexcept {
+    if (handle_) {
+        const HANDLE h = reinterpret_cast<HANDLE>(handle_);
+        if (!exit_code_) {
+            TerminateProcess(h, 1);
+            WaitForSingleObject(h, INFINITE);
+        }
+        CloseHandle(h);
+    }
+    handle_ = 0;
+    pid_ = 0;
+    exit_code_.reset();
+}
+
+} // namespace tessvane
+#endif

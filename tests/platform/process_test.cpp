@@ -1,0 +1,168 @@
+#include "model/errors.h"
+#include "platform/process.h"
+#include "support/process_probe.h"
+#include "support/test_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace tessvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::read_file;
+
+class ProcessTest : public ::testing::Test {
+protected:
+    static ProcessSpec shell(const std::string& script, std::vector<std::string> extra = {}) {
+        ProcessSpec spec;
+        spec.args = {"/bin/sh", "-c", script, "sh"};
+        spec.args.insert(spec.args.end(), extra.begin(), extra.end());
+        return spec;
+    }
+
+    test::TestDir temp;
+    fs::path dir = temp.path();
+};
+
+TEST_F(ProcessTest, ExitCodeOrNegatedSignal) {
+    const struct {
+        const char* script;
+        int code;
+    } cases[] = {
+        {"exit 0", 0},
+        {"exit 7", 7},
+        {"kill -TERM $$", -SIGTERM},
+        {"kill -KILL $$", -SIGKILL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        Process p = Process::start(shell(c.script));
+        ASSERT_TRUE(p.wait_for(10.0));
+        EXPECT_FALSE(p.running());
+        EXPECT_EQ(p.exit_code(), c.code);
+    }
+}
+
+TEST_F(ProcessTest, OutputFileIsTruncatedAndTakesBothStreams) {
+    const fs::path log = dir / "out.log";
+    std::ofstream(log) << "old content that is longer than the new one\n";
+    ProcessSpec spec = shell("echo out; echo err >&2");
+    spec.output = log;
+    Process p = Process::start(spec);
+    ASSERT_TRUE(p.wait_for(10.0));
+    EXPECT_EQ(read_file(log), "out\nerr\n");
+}
+
+TEST_F(ProcessTest, DetachedChildLeadsItsOwnSessionAndGroup) {
+    Process own = Process::start(shell("exec sleep 30"));
+    const auto pid = static_cast<pid_t>(own.pid());
+    EXPECT_EQ(::getpgid(pid), pid);
+    EXPECT_EQ(::getsid(pid), pid);
+
+    ProcessSpec spec = shell("exec sleep 30");
+    spec.detached = false;
+    Process shared = Process::start(spec);
+    EXPECT_EQ(::getpgid(static_cast<pid_t>(shared.pid())), ::getpgrp());
+}
+
+TEST_F(ProcessTest, StartFailuresAreSystemErrors) {
+    std::ofstream(dir / "plain.txt") << "not a program";
+    const struct {
+        const char* name;
+        std::string program;
+        int code;
+    } cases[] = {
+        {"missing_path", (dir / "missing").string(), ENOENT},
+        {"not_executable", (dir / "plain.txt").string(), EACCES},
+        {"directory", dir.string(), EACCES},
+        {"bare_name_not_on_path", "tessvane-no-such-program", ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessSpec spec;
+        spec.args = {c.program};
+        try {
+            Process::start(spec);
+            ADD_FAILURE() << "started";
+        } catch (const SystemError& e) {
+            EXPECT_EQ(e.code(), c.code);
+        }
+    }
+    ProcessSpec by_name;
+    by_name.args = {"sh", "-c", "exit 4"};
+    Process found = Process::start(by_name);
+    ASSERT_TRUE(found.wait_for(10.0));
+    EXPECT_EQ(found.exit_code(), 4);
+}
+
+TEST_F(ProcessTest, WaitTimesOutThenTerminateEndsIt) {
+    Process p = Process::start(shell("exec sleep 30"));
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_FALSE(p.wait_for(0.2));
+    EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(200));
+    EXPECT_TRUE(p.running());
+    EXPECT_FALSE(p.exit_code().has_value());
+    p.terminate();
+    ASSERT_TRUE(p.wait_for(5.0));
+    EXPECT_EQ(p.exit_code(), -SIGTERM);
+}
+
+TEST_F(ProcessTest, TerminateGroupReachesGrandchildren) {
+    const fs::path pids = dir / "pids";
+    Process p = Process::start(shell("sleep 100 & echo $! > \"$1\"; wait", {pids.string()}));
+    const long grandchild = test::wait_for_number(pids.c_str(), 0, 10.0);
+    ASSERT_GT(grandchild, 0);
+    p.terminate_group();
+    ASSERT_TRUE(p.wait_for(5.0));
+    EXPECT_TRUE(test::wait_process_gone(grandchild, 2.0));
+}
+
+TEST_F(ProcessTest, DestructorKillsGroupAndReaps) {
+    const fs::path pids = dir / "pids";
+    long leader = 0;
+    long grandchild = 0;
+    {
+        Process p = Process::start(
+            shell("trap '' TERM; sleep 100 & echo $! > \"$1\"; sleep 100", {pids.string()}));
+        leader = p.pid();
+        grandchild = test::wait_for_number(pids.c_str(), 0, 10.0);
+        ASSERT_GT(grandchild, 0);
+    }
+    // Reaped, not a zombie: the pid is free again.
+    EXPECT_EQ(::kill(static_cast<pid_t>(leader), 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    EXPECT_TRUE(test::wait_process_gone(grandchild, 2.0));
+}
+
+TEST_F(ProcessTest, OnlyListedHandlesAreInherited) {
+    int listed[2];
+    int stray[2];
+    ASSERT_EQ(::pipe(listed), 0); // no close-on-exec on either
+    ASSERT_EQ(::pipe(stray), 0);
+    ProcessSpec spec = shell("printf hi > /dev/fd/$1; [ -e /dev/fd/$2 ] && exit 5; exit 0",
+                             {std::to_string(listed[1]), std::to_string(stray[1])});
+    spec.inherit = {listed[1]};
+    Process p = Process::start(spec);
+    ::close(listed[1]);
+    char buffer[16] = {};
+    const ssize_t n = ::read(listed[0], buffer, sizeof buffer);
+    ASSERT_TRUE(p.wait_for(10.0));
+    EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), "hi");
+    EXPECT_EQ(p.exit_code(), 0) << "an unlisted descriptor was inherited";
+    ::close(listed[0]);
+    ::close(stray[0]);
+    ::close(stray[1]);
+}
+
+} // namespace
+} // namespace tessvane

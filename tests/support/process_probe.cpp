@@ -1,0 +1,60 @@
+#include "support/process_probe.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tessvane::test {
+
+bool process_gone(long pid) {
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+        return true;
+    }
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return true; // vanished between the two looks
+    }
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+bool wait_process_gone(long pid, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!process_gone(pid)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+long wait_for_number(const char* path, int line, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        std::ifstream in(path);
+        std::vector<std::string> lines;
+        std::string text;
+        while (std::getline(in, text)) {
+            if (in.eof()) {
+                break; // no line ending yet: still being written
+            }
+            lines.push_back(text);
+        }
+        if (static_cast<int>(lines.size()) > line &&
+            !lines[static_cast<std::size_t>(line)].empty()) {
+            return std::stol(lines[static_cast<std::size_t>(line)]);
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+} // namespace tessvane::test
