@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what Tessvane needs on Debian 12 (as root, or through sudo) and builds it into
+# ./build. Safe to run again: installed packages are not fetched twice.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+packages=(
+  # toolchain
+  cmake ninja-build pkg-config g++ git ca-certificates
+  # libraries
+  qtbase5-dev qtbase5-dev-tools libmupdf-dev zlib1g-dev libsqlite3-dev libjpeg62-turbo-dev
+  libwebp-dev nlohmann-json3-dev libgtest-dev
+  # MuPDF's static library needs these, though its package does not say so
+  libfreetype-dev libharfbuzz-dev libjbig2dec0-dev libopenjp2-7-dev libgumbo-dev libmujs-dev
+  # fonts: Latin and CJK glyphs for typeset text and test documents
+  fontconfig fonts-dejavu-core fonts-noto-cjk fonts-wqy-microhei
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "== installing: ${missing[*]}"
+  sudo_cmd=()
+  if [[ $(id -u) -ne 0 ]]; then
+    sudo_cmd=(sudo)
+  fi
+  "${sudo_cmd[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends \
+    "${missing[@]}"
+fi
+
+echo "== building into $here/build"
+cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$here/build" -j "$(nproc)"
