@@ -120,10 +120,10 @@ void JobContext::command(const std::vector<std::string>& args,
                          const std::filesystem::path& expected) {
     check();
     const std::filesystem::path log_path = work / "engine.log";
-    ProcessSpec spec;
-    spec.args = args;
-    spec.output = log_path;
-    Process engine = Process::start(spec);
+    ProcessOptions launch;
+    launch.args = args;
+    launch.output = log_path;
+    Process engine = Process::start(launch);
 
     Event started;
     started.kind = EventKind::Pid;

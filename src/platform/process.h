@@ -17,7 +17,7 @@ namespace tessvane {
 // An OS handle as an integer: a file descriptor on POSIX systems, a HANDLE on Windows.
 using NativeHandle = std::intptr_t;
 
-struct ProcessSpec {
+struct ProcessOptions {
     // args[0] is the program (a path, or a bare name looked up on the search path); each element
     // reaches the program as one argument. UTF-8.
     std::vector<std::string> args;
@@ -38,7 +38,7 @@ public:
     // Starts the program with standard input from the null device. Throws SystemError when the
     // output file cannot be created or the program cannot be started (not found, not executable),
     // with the OS's description; std::invalid_argument when `args` is empty.
-    static Process start(const ProcessSpec& spec);
+    static Process start(const ProcessOptions& launch);
 
     Process() = default; // owns nothing
     Process(Process&& other) noexcept;

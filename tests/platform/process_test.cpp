@@ -23,11 +23,11 @@ using test::read_file;
 
 class ProcessTest : public ::testing::Test {
 protected:
-    static ProcessSpec shell(const std::string& script, std::vector<std::string> extra = {}) {
-        ProcessSpec spec;
-        spec.args = {"/bin/sh", "-c", script, "sh"};
-        spec.args.insert(spec.args.end(), extra.begin(), extra.end());
-        return spec;
+    static ProcessOptions shell(const std::string& script, std::vector<std::string> extra = {}) {
+        ProcessOptions launch;
+        launch.args = {"/bin/sh", "-c", script, "sh"};
+        launch.args.insert(launch.args.end(), extra.begin(), extra.end());
+        return launch;
     }
 
     test::TestDir temp;
@@ -56,9 +56,9 @@ TEST_F(ProcessTest, ExitCodeOrNegatedSignal) {
 TEST_F(ProcessTest, OutputFileIsTruncatedAndTakesBothStreams) {
     const fs::path log = dir / "out.log";
     std::ofstream(log) << "old content that is longer than the new one\n";
-    ProcessSpec spec = shell("echo out; echo err >&2");
-    spec.output = log;
-    Process p = Process::start(spec);
+    ProcessOptions launch = shell("echo out; echo err >&2");
+    launch.output = log;
+    Process p = Process::start(launch);
     ASSERT_TRUE(p.wait_for(10.0));
     EXPECT_EQ(read_file(log), "out\nerr\n");
 }
@@ -69,9 +69,9 @@ TEST_F(ProcessTest, DetachedChildLeadsItsOwnSessionAndGroup) {
     EXPECT_EQ(::getpgid(pid), pid);
     EXPECT_EQ(::getsid(pid), pid);
 
-    ProcessSpec spec = shell("exec sleep 30");
-    spec.detached = false;
-    Process shared = Process::start(spec);
+    ProcessOptions launch = shell("exec sleep 30");
+    launch.detached = false;
+    Process shared = Process::start(launch);
     EXPECT_EQ(::getpgid(static_cast<pid_t>(shared.pid())), ::getpgrp());
 }
 
@@ -89,16 +89,16 @@ TEST_F(ProcessTest, StartFailuresAreSystemErrors) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ProcessSpec spec;
-        spec.args = {c.program};
+        ProcessOptions launch;
+        launch.args = {c.program};
         try {
-            Process::start(spec);
+            Process::start(launch);
             ADD_FAILURE() << "started";
         } catch (const SystemError& e) {
             EXPECT_EQ(e.code(), c.code);
         }
     }
-    ProcessSpec by_name;
+    ProcessOptions by_name;
     by_name.args = {"sh", "-c", "exit 4"};
     Process found = Process::start(by_name);
     ASSERT_TRUE(found.wait_for(10.0));
@@ -149,10 +149,10 @@ TEST_F(ProcessTest, OnlyListedHandlesAreInherited) {
     int stray[2];
     ASSERT_EQ(::pipe(listed), 0); // no close-on-exec on either
     ASSERT_EQ(::pipe(stray), 0);
-    ProcessSpec spec = shell("printf hi > /dev/fd/$1; [ -e /dev/fd/$2 ] && exit 5; exit 0",
-                             {std::to_string(listed[1]), std::to_string(stray[1])});
-    spec.inherit = {listed[1]};
-    Process p = Process::start(spec);
+    ProcessOptions launch = shell("printf hi > /dev/fd/$1; [ -e /dev/fd/$2 ] && exit 5; exit 0",
+                                  {std::to_string(listed[1]), std::to_string(stray[1])});
+    launch.inherit = {listed[1]};
+    Process p = Process::start(launch);
     ::close(listed[1]);
     char buffer[16] = {};
     const ssize_t n = ::read(listed[0], buffer, sizeof buffer);

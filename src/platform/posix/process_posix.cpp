@@ -42,17 +42,15 @@ private:
     int fd_;
 };
 
-// Moves a close-on-exec descriptor above 2, so that redirecting the standard streams in the
-// child can never overwrite it.
+// A close-on-exec duplicate above 2 of a descriptor in 0..2 (the caller closes the original), so
+// that redirecting the standard streams in the child can never overwrite it.
 int above_std_streams(int fd) {
     if (fd < 0 || fd > 2) {
         return fd;
     }
     const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    const int saved = errno;
-    ::close(fd);
     if (moved < 0) {
-        throw_system_error("fcntl", saved);
+        throw_system_error("fcntl", errno);
     }
     return moved;
 }
@@ -133,13 +131,13 @@ std::string resolve_program(const std::string& name) {
 
 } // namespace
 
-Process Process::start(const ProcessSpec& spec) {
-    if (spec.args.empty()) {
+Process Process::start(const ProcessOptions& launch) {
+    if (launch.args.empty()) {
         throw std::invalid_argument("Process::start: empty argument list");
     }
-    const std::string program = resolve_program(spec.args[0]);
+    const std::string program = resolve_program(launch.args[0]);
 
-    std::vector<std::string> arg_copies(spec.args.begin(), spec.args.end());
+    std::vector<std::string> arg_copies(launch.args.begin(), launch.args.end());
     std::vector<char*> argv;
     argv.reserve(arg_copies.size() + 1);
     for (std::string& a : arg_copies) {
@@ -153,10 +151,10 @@ Process Process::start(const ProcessSpec& spec) {
     }
     in.reset(above_std_streams(in.get()));
 
-    const std::string out_path = spec.output.empty() ? "/dev/null" : spec.output.string();
+    const std::string out_path = launch.output.empty() ? "/dev/null" : launch.output.string();
     Fd out(open_cloexec(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC));
     if (out.get() < 0) {
-        throw_system_error(spec.output.empty() ? out_path : path_utf8(spec.output), errno);
+        throw_system_error(launch.output.empty() ? out_path : path_utf8(launch.output), errno);
     }
     out.reset(above_std_streams(out.get()));
 
@@ -184,7 +182,7 @@ Process Process::start(const ProcessSpec& spec) {
     }
     if (pid == 0) {
         exec_child(program.c_str(), argv.data(), in.get(), out.get(), report_write.get(),
-                   spec.inherit.data(), spec.inherit.size(), spec.detached);
+                   launch.inherit.data(), launch.inherit.size(), launch.detached);
     }
     report_write.reset();
 
@@ -198,7 +196,7 @@ Process Process::start(const ProcessSpec& spec) {
     } while (got < 0 && errno == EINTR);
     if (got == static_cast<ssize_t>(sizeof child_errno)) {
         process.wait_for(-1.0);
-        throw_system_error(spec.args[0], child_errno);
+        throw_system_error(launch.args[0], child_errno);
     }
     return process;
 }

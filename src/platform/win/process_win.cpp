@@ -131,12 +131,12 @@ void append_argument(std::wstring& line, const std::wstring& arg) {
 
 } // namespace
 
-Process Process::start(const ProcessSpec& spec) {
-    if (spec.args.empty()) {
+Process Process::start(const ProcessOptions& launch) {
+    if (launch.args.empty()) {
         throw std::invalid_argument("Process::start: empty argument list");
     }
     std::wstring line;
-    for (const std::string& arg : spec.args) {
+    for (const std::string& arg : launch.args) {
         append_argument(line, widen(arg));
     }
 
@@ -149,20 +149,20 @@ Process Process::start(const ProcessSpec& spec) {
     if (!in.ok()) {
         throw_windows_error("NUL", GetLastError());
     }
-    const bool to_null = spec.output.empty();
-    Handle out(CreateFileW(to_null ? L"NUL" : spec.output.c_str(), GENERIC_WRITE,
+    const bool to_null = launch.output.empty();
+    Handle out(CreateFileW(to_null ? L"NUL" : launch.output.c_str(), GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inheritable,
                            to_null ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                            nullptr));
     if (!out.ok()) {
-        const std::u8string name = spec.output.u8string();
+        const std::u8string name = launch.output.u8string();
         throw_windows_error(to_null ? "NUL" : std::string(name.begin(), name.end()),
                             GetLastError());
     }
 
     // Only the listed handles are inherited, whatever else happens to be inheritable.
     std::vector<HANDLE> handles{in.get(), out.get()};
-    for (NativeHandle h : spec.inherit) {
+    for (NativeHandle h : launch.inherit) {
         HANDLE handle = reinterpret_cast<HANDLE>(h);
         if (std::find(handles.begin(), handles.end(), handle) == handles.end()) {
             SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
@@ -184,7 +184,7 @@ Process Process::start(const ProcessSpec& spec) {
     startup.StartupInfo.hStdError = out.get();
     startup.lpAttributeList = attributes.get();
     DWORD flags = EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT;
-    if (spec.detached) {
+    if (launch.detached) {
         startup.StartupInfo.dwFlags |= STARTF_USESHOWWINDOW;
         startup.StartupInfo.wShowWindow = SW_HIDE;
         flags |= CREATE_NO_WINDOW;
@@ -193,7 +193,7 @@ Process Process::start(const ProcessSpec& spec) {
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
                         &startup.StartupInfo, &info)) {
-        throw_windows_error(spec.args[0], GetLastError());
+        throw_windows_error(launch.args[0], GetLastError());
     }
     CloseHandle(info.hThread);
 
