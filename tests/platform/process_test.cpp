@@ -75,6 +75,21 @@ TEST_F(ProcessTest, DetachedChildLeadsItsOwnSessionAndGroup) {
     EXPECT_EQ(::getpgid(static_cast<pid_t>(shared.pid())), ::getpgrp());
 }
 
+TEST_F(ProcessTest, AddressSpaceLimitBindsTheChild) {
+    const fs::path log = dir / "limit.log";
+    ProcessOptions launch = shell("ulimit -v; ulimit -H -v");
+    launch.output = log;
+    launch.address_space_limit = std::uint64_t{3} << 30;
+    Process limited = Process::start(launch);
+    ASSERT_TRUE(limited.wait_for(10.0));
+    EXPECT_EQ(read_file(log), "3145728\n3145728\n"); // KiB
+
+    launch.address_space_limit = 0;
+    Process inherited = Process::start(launch);
+    ASSERT_TRUE(inherited.wait_for(10.0));
+    EXPECT_NE(read_file(log), "3145728\n3145728\n");
+}
+
 TEST_F(ProcessTest, StartFailuresAreSystemErrors) {
     std::ofstream(dir / "plain.txt") << "not a program";
     const struct {

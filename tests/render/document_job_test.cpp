@@ -1,0 +1,128 @@
+// The one-document job: result records, names, stops in publication and the preparation hook.
+
+#include "model/options_json.h"
+#include "render/document_job.h"
+#include "render/job_result.h"
+#include "support/job_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessvane;
+using namespace tessvane::test;
+
+namespace {
+
+JobResult run(JobFolders& f, const std::filesystem::path& source, const Options& o,
+              CancelSignal& cancel) {
+    LocalEventQueue events(100000);
+    return document_job(source, f.output, f.stage, f.work, options_to_json(o), cancel, events, 1);
+}
+
+std::vector<std::string> destination(const JobFolders& f) {
+    std::vector<std::string> names;
+    for (const auto& n : list_names(f.output)) {
+        if (n != f.stage.filename().string()) {
+            names.push_back(n);
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(DocumentJob, ThirtyPartsListTwentyAndDescribeTheWholeImage) {
+    JobFolders f;
+    const auto pdf = f.root / "年报.final.pdf";
+    make_pdf(pdf, {{300, 400}, {300, 400}});
+    Options o;
+    o.width = 100;
+    o.padding = 3;
+    o.gap = 5;
+    o.max_height = 10;
+    o.suffix = "_长图";
+    ScriptedCancel cancel;
+    const JobResult r = run(f, pdf, o, cancel);
+    ASSERT_EQ(r.status, "success") << r.error;
+    const int height = 2 * 3 + 5 + 2 * 134; // 400 pt at 100/300 px per pt: 133.3 -> 134 rows
+    EXPECT_EQ(r.height, height);
+    EXPECT_EQ(r.width, 106);
+    EXPECT_EQ(r.count, (height + 9) / 10);
+    ASSERT_EQ(r.outputs.size(), 20u);
+    EXPECT_EQ(std::filesystem::path(r.outputs[0]).filename(), "年报.final_长图_001.png");
+    EXPECT_EQ(std::filesystem::path(r.outputs[19]).filename(), "年报.final_长图_020.png");
+    EXPECT_EQ(destination(f).size(), std::size_t(r.count));
+    EXPECT_EQ(r.method, "PDF 原始排版");
+    EXPECT_EQ(r.pages, 2);
+    EXPECT_EQ(r.next_serial, 2);
+
+    // The record on disk: keys in order, Chinese written as it is.
+    const std::string text = read_file(f.work / "result.json");
+    EXPECT_EQ(text.rfind("{\"status\":\"success\",\"outputs\":[", 0), 0u) << text;
+    EXPECT_NE(text.find("年报.final_长图_001.png"), std::string::npos);
+    EXPECT_EQ(text.find("\\u"), std::string::npos);
+    const std::vector<std::string> keys = {"\"outputs\"", "\"count\"", "\"pages\"", "\"width\"",
+                                           "\"height\"", "\"method\"", "\"next_serial\""};
+    std::size_t at = 0;
+    for (const auto& key : keys) {
+        const auto found = text.find(key, at);
+        ASSERT_NE(found, std::string::npos) << key;
+        at = found;
+    }
+}
+
+TEST(DocumentJob, StopDuringPublicationGivesTheCancelledRecordAndAnEmptyDestination) {
+    JobFolders dry;
+    const auto pdf = dry.root / "a.pdf";
+    make_pdf(pdf, {{300, 400}, {300, 400}});
+    Options o;
+    o.width = 100;
+    o.max_height = 100;
+    ScriptedCancel counter;
+    const JobResult full = run(dry, pdf, o, counter);
+    ASSERT_EQ(full.status, "success");
+    ASSERT_GT(full.count, 2);
+
+    // The last stop test of a full run comes before the last part moves.
+    JobFolders f;
+    ScriptedCancel cancel(counter.tests());
+    const JobResult r = run(f, pdf, o, cancel);
+    EXPECT_EQ(r.status, "cancelled");
+    EXPECT_TRUE(destination(f).empty());
+    EXPECT_EQ(std::int64_t(list_names(f.stage).size()), full.count);
+    const std::string text = read_file(f.work / "result.json");
+    EXPECT_EQ(text, "{\"status\":\"cancelled\",\"error\":\"用户停止了当前文档\"}");
+}
+
+TEST(DocumentJob, SourcesNeedingPreparationFailClearlyWithoutAMethod) {
+    JobFolders f;
+    for (const char* name : {"notes.txt", "page.html", "letter.docx"}) {
+        SCOPED_TRACE(name);
+        write_file(f.root / name, "content");
+        ScriptedCancel cancel;
+        const JobResult r = run(f, f.root / name, Options{}, cancel);
+        EXPECT_EQ(r.status, "failed");
+        EXPECT_NE(r.error.find("暂不支持"), std::string::npos) << r.error;
+        EXPECT_EQ(r.method, "");
+        const std::string text = read_file(f.work / "result.json");
+        EXPECT_EQ(text.rfind("{\"status\":\"failed\",\"error\":\"", 0), 0u);
+        EXPECT_NE(text.find("\"method\":\"\"}"), std::string::npos);
+    }
+}
+
+TEST(DocumentJob, FormatsGetTheirExtensionsAndBaseNamesAreSafe) {
+    EXPECT_EQ(output_extension("PNG"), ".png");
+    EXPECT_EQ(output_extension("JPEG"), ".jpg");
+    EXPECT_EQ(output_extension("WebP"), ".webp");
+    EXPECT_EQ(output_base_name("/x/年报.final.pdf", "_长图"), "年报.final_长图");
+    EXPECT_EQ(output_base_name("/x/con.pdf", ""), "_con");
+    EXPECT_EQ(output_base_name("/x/a.pdf", ":?"), "a__");
+}
+
+TEST(DocumentJob, RecordsRoundTripThroughJson) {
+    for (const JobResult& r :
+         {success_result({"/o/a.png"}, 1, 3, 1232, 5000, "PDF 原始排版", 2), cancelled_result(),
+          failed_result("坏了", "")}) {
+        const JobResult back = job_result_from_json(to_json(r));
+        EXPECT_EQ(to_json(back), to_json(r));
+    }
+}

@@ -1,0 +1,209 @@
+// The developer tool tessvane-batch, run as a real process.
+
+#include "platform/process.h"
+#include "support/fixtures.h"
+#include "support/test_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <sstream>
+#include <thread>
+
+using namespace tessvane;
+using namespace tessvane::test;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+struct ToolRun {
+    int exit_code = -1000;
+    std::vector<json> lines; // JSON lines of stdout
+    std::string text;        // stdout and stderr together
+};
+
+std::vector<std::string> tool_args(const TestDir& dir, std::vector<std::string> args) {
+    std::vector<std::string> all = {"/usr/bin/env", "TMPDIR=" + (dir / "tmp").string(),
+                                    TESSVANE_BATCH_EXE};
+    all.insert(all.end(), args.begin(), args.end());
+    std::filesystem::create_directories(dir / "tmp");
+    return all;
+}
+
+ToolRun finish(Process& process, const std::filesystem::path& log) {
+    EXPECT_TRUE(process.wait_for(300));
+    ToolRun run;
+    run.exit_code = process.exit_code().value_or(-1000);
+    run.text = read_file(log);
+    std::istringstream in(run.text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] == '{') {
+            run.lines.push_back(json::parse(line));
+        }
+    }
+    return run;
+}
+
+ToolRun run_tool(const TestDir& dir, std::vector<std::string> args) {
+    const auto log = dir / "tool.log";
+    Process p = Process::start({tool_args(dir, std::move(args)), log, {}, true});
+    return finish(p, log);
+}
+
+std::vector<std::string> names(const std::filesystem::path& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        out.push_back(e.path().filename().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Entries of the tool's temporary folder that it made itself (Qt adds a runtime folder there).
+std::vector<std::string> workspaces(const TestDir& dir) {
+    std::vector<std::string> out;
+    for (const auto& n : names(dir / "tmp")) {
+        if (n.rfind("tessvane-", 0) == 0) {
+            out.push_back(n);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(BatchTool, UsageErrorsExitWithTwo) {
+    TestDir dir;
+    make_pdf(dir / "a.pdf", {{200, 200}});
+    const std::string out = (dir / "out").string();
+    const std::string pdf = (dir / "a.pdf").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"--options", R"({"colour": "red"})", "--output", out, pdf},
+        {"--options", R"({"width": "wide"})", "--output", out, pdf},
+        {"--options", R"({"width": 1.5})", "--output", out, pdf},
+        {"--options", R"({"recursive": 1})", "--output", out, pdf},
+        {"--options", R"([1, 2])", "--output", out, pdf},
+        {"--options", "{", "--output", out, pdf},
+        {pdf},
+        {"--output", out},
+        {"--frobnicate", "--output", out, pdf},
+    };
+    for (const auto& args : cases) {
+        const ToolRun run = run_tool(dir, args);
+        EXPECT_EQ(run.exit_code, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        EXPECT_TRUE(run.lines.empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+}
+
+TEST(BatchTool, ConvertsEachSourceAndReportsTheBatch) {
+    TestDir dir;
+    make_pdf(dir / "a.pdf", {{300, 300}, {300, 200}});
+    make_pdf(dir / "b.pdf", {{300, 300}});
+    write_file(dir / "broken.pdf", "%PDF-1.4 nothing else");
+    const ToolRun run =
+        run_tool(dir, {"--options", R"({"width": 300, "suffix": "_x"})", "--output",
+                       (dir / "out").string(), (dir / "a.pdf").string(),
+                       (dir / "broken.pdf").string(), (dir / "b.pdf").string()});
+    EXPECT_EQ(run.exit_code, 0) << run.text;
+    ASSERT_EQ(run.lines.size(), 4u) << run.text;
+    EXPECT_EQ(run.lines[0]["status"], "success");
+    EXPECT_EQ(run.lines[0]["source"], (dir / "a.pdf").string());
+    EXPECT_EQ(run.lines[0]["pages"], 2);
+    EXPECT_EQ(run.lines[1]["status"], "failed");
+    EXPECT_FALSE(run.lines[1]["error"].get<std::string>().empty());
+    EXPECT_EQ(run.lines[1]["method"], "PDF 原始排版");
+    EXPECT_EQ(run.lines[2]["status"], "success");
+    const json& state = run.lines[3];
+    EXPECT_EQ(state["phase"], "已完成");
+    EXPECT_EQ(state["total"], 3);
+    EXPECT_EQ(state["done"], 3);
+    EXPECT_EQ(state["success"], 2);
+    EXPECT_EQ(state["failed"], 1);
+    EXPECT_EQ(state["images"], 2);
+    EXPECT_EQ(names(dir / "out"), (std::vector<std::string>{"a_x.png", "b_x.png"}));
+    EXPECT_TRUE(workspaces(dir).empty()) << "workspace left behind";
+    EXPECT_NE(run.text.find(" ERROR broken.pdf"), std::string::npos) << run.text;
+}
+
+TEST(BatchTool, JpegAndWebpSplitAtTheirLimits) {
+    TestDir dir;
+    std::vector<PageSpec> pages(10, PageSpec{595, 842, PageContent::Blank});
+    make_pdf(dir / "ten.pdf", pages);
+    const ToolRun jpeg = run_tool(dir, {"--options", R"({"image_format": "JPEG"})", "--output",
+                                        (dir / "jpeg").string(), (dir / "ten.pdf").string()});
+    ASSERT_EQ(jpeg.lines.size(), 2u) << jpeg.text;
+    EXPECT_EQ(jpeg.lines[0]["count"], 2);
+    EXPECT_NE(jpeg.text.find(" INFO 长图将分为 2 张，每张最多 13,617 像素高，内容连续保留。"),
+              std::string::npos)
+        << jpeg.text;
+    EXPECT_EQ(names(dir / "jpeg"), (std::vector<std::string>{"ten_001.jpg", "ten_002.jpg"}));
+    const Pixels first = decode_image(dir / "jpeg" / "ten_001.jpg");
+    const Pixels second = decode_image(dir / "jpeg" / "ten_002.jpg");
+    EXPECT_EQ(first.width, 1232);
+    EXPECT_EQ(first.height, 13617);
+    EXPECT_EQ(first.height + second.height, jpeg.lines[0]["height"].get<int>());
+
+    std::vector<PageSpec> many(40, PageSpec{595, 842, PageContent::Blank});
+    make_pdf(dir / "forty.pdf", many);
+    const ToolRun webp =
+        run_tool(dir, {"--options", R"({"image_format": "WebP", "width": 300})", "--output",
+                       (dir / "webp").string(), (dir / "forty.pdf").string()});
+    ASSERT_EQ(webp.lines.size(), 2u) << webp.text;
+    EXPECT_EQ(names(dir / "webp"), (std::vector<std::string>{"forty_001.webp", "forty_002.webp"}));
+    EXPECT_EQ(decode_image(dir / "webp" / "forty_001.webp").height, 16383);
+}
+
+TEST(BatchTool, SigtermStopsTheBatchWithoutLeavingAnything) {
+    TestDir dir;
+    std::vector<PageSpec> pages(150, PageSpec{595, 842, PageContent::Text});
+    make_pdf(dir / "long.pdf", pages);
+    make_pdf(dir / "next.pdf", {{300, 300}});
+    const auto log = dir / "tool.log";
+    Process p = Process::start({tool_args(dir, {"--output", (dir / "out").string(),
+                                                (dir / "long.pdf").string(),
+                                                (dir / "next.pdf").string()}),
+                                log,
+                                {},
+                                true});
+    // Wait until rendering has begun, then ask it to stop.
+    for (int i = 0; i < 200 && read_file(log).find("开始处理") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(static_cast<pid_t>(p.pid()), SIGTERM);
+    const ToolRun run = finish(p, log);
+    EXPECT_EQ(run.exit_code, 0) << run.text;
+    ASSERT_EQ(run.lines.size(), 2u) << run.text;
+    EXPECT_EQ(run.lines[0]["status"], "cancelled");
+    EXPECT_EQ(run.lines[1]["phase"], "已停止");
+    EXPECT_EQ(run.lines[1]["done"], 0);
+    EXPECT_TRUE(names(dir / "out").empty()) << "left in the output folder";
+    EXPECT_TRUE(workspaces(dir).empty()) << "workspace left behind";
+}
+
+TEST(BatchTool, TooLittleFreeSpaceFailsBeforeRendering) {
+    TestDir dir;
+    if (::geteuid() != 0 || std::system("unshare -m true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "needs root and mount namespaces to mount a small tmpfs";
+    }
+    std::vector<PageSpec> pages(5, PageSpec{595, 842, PageContent::Blank});
+    make_pdf(dir / "five.pdf", pages);
+    std::filesystem::create_directories(dir / "small");
+    const auto log = dir / "tool.log";
+    // 5 A4 pages at 1232 px need about 33 MB + 8 MB; the volume has 20 MB.
+    const std::string script = "mount -t tmpfs -o size=20m tmpfs \"$1\" && exec \"$2\" "
+                               "--output \"$1\" \"$3\"";
+    Process p = Process::start({{"unshare", "-m", "sh", "-c", script, "sh",
+                                 (dir / "small").string(), TESSVANE_BATCH_EXE,
+                                 (dir / "five.pdf").string()},
+                                log,
+                                {},
+                                true});
+    const ToolRun run = finish(p, log);
+    ASSERT_EQ(run.lines.size(), 2u) << run.text;
+    EXPECT_EQ(run.lines[0]["status"], "failed");
+    EXPECT_EQ(run.lines[0]["error"], "保存目录可用空间不足。");
+}
