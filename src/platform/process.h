@@ -31,6 +31,10 @@ struct ProcessOptions {
     // POSIX: the child calls setsid() and so leads a process group of its own.
     // Windows: the child gets a hidden window and no console (CREATE_NO_WINDOW).
     bool detached = true;
+    // POSIX: the child's address-space limit in bytes (RLIMIT_AS, soft and hard), so that an
+    // allocation beyond it fails inside the child instead of exhausting the machine. 0: inherited
+    // unchanged. Windows: not applied here; a job object's process memory limit takes that role.
+    std::uint64_t address_space_limit = 0;
 };
 
 class Process {

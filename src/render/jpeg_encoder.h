@@ -4,6 +4,7 @@
 #include "render/rgb_image.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace tessvane {
 
@@ -12,5 +13,27 @@ namespace tessvane {
 // Sides above 65500 pixels are refused by the library. Throws Error with the library's message,
 // or SystemError when the file cannot be written; a failed file is left incomplete.
 void encode_jpeg(const RgbView& image, const std::filesystem::path& path, int quality, int dpi);
+
+// The same encoding fed top to bottom in blocks of rows, so that a part is compressed while it
+// is being rendered and never held whole. Errors as for encode_jpeg. Usable from any single
+// thread at a time.
+class JpegWriter {
+public:
+    JpegWriter(const std::filesystem::path& path, int width, int height, int quality, int dpi);
+    ~JpegWriter();
+    JpegWriter(const JpegWriter&) = delete;
+    JpegWriter& operator=(const JpegWriter&) = delete;
+
+    // Appends rows of `width` columns.
+    void write(const RgbView& block);
+    // Completes and closes the file (libjpeg checks the row count).
+    void finish();
+    // Abandons the file as far as it was written. Never throws.
+    void close() noexcept;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 } // namespace tessvane

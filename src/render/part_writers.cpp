@@ -20,29 +20,36 @@ private:
     PngWriter writer_;
 };
 
-class CanvasPart final : public PartWriter {
+class JpegPart final : public PartWriter {
 public:
-    CanvasPart(const Options& options, std::filesystem::path path, int width, int height)
-        : jpeg_(options.image_format == "JPEG"), quality_(options.quality), dpi_(options.dpi),
-          path_(std::move(path)), canvas_(width, height, parse_colour(options.background)) {}
+    JpegPart(const std::filesystem::path& path, int width, int height, int quality, int dpi)
+        : writer_(path, width, height, quality, dpi) {}
+    void write(const RgbView& rows) override { writer_.write(rows); }
+    void finish() override { writer_.finish(); }
+    void close() noexcept override { writer_.close(); }
+
+private:
+    JpegWriter writer_;
+};
+
+// WebP needs the whole picture: the part is assembled on a canvas and encoded at the end.
+class WebpPart final : public PartWriter {
+public:
+    WebpPart(const Options& options, std::filesystem::path path, int width, int height)
+        : quality_(options.quality), path_(std::move(path)),
+          canvas_(width, height, parse_colour(options.background)) {}
     void write(const RgbView& rows) override {
         canvas_.paste(rows, 0, row_);
         row_ += rows.height;
     }
     void finish() override {
-        if (jpeg_) {
-            encode_jpeg(canvas_.view(), path_, quality_, dpi_);
-        } else {
-            encode_webp(canvas_.view(), path_, quality_);
-        }
+        encode_webp(canvas_.view(), path_, quality_);
         canvas_.release();
     }
     void close() noexcept override { canvas_.release(); }
 
 private:
-    bool jpeg_;
     int quality_;
-    int dpi_;
     std::filesystem::path path_;
     RgbImage canvas_;
     int row_ = 0;
@@ -50,13 +57,15 @@ private:
 
 } // namespace
 
-std::unique_ptr<PartWriter> make_part_writer(const Options& options,
-                                             const std::filesystem::path& path, int width,
-                                             int height) {
+std::unique_ptr<PartWriter>
+make_part_writer(const Options& options, const std::filesystem::path& path, int width, int height) {
     if (options.image_format == "PNG") {
         return std::make_unique<PngPart>(path, width, height, options.dpi);
     }
-    return std::make_unique<CanvasPart>(options, path, width, height);
+    if (options.image_format == "JPEG") {
+        return std::make_unique<JpegPart>(path, width, height, options.quality, options.dpi);
+    }
+    return std::make_unique<WebpPart>(options, path, width, height);
 }
 
 } // namespace tessvane

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -99,7 +100,7 @@ std::string resolve_program(const std::string& name) {
 // Runs in the child between fork and exec: async-signal-safe calls only, no allocation.
 [[noreturn]] void exec_child(const char* program, char* const* argv, int in_fd, int out_fd,
                              int report_fd, const NativeHandle* inherit, std::size_t inherit_count,
-                             bool detached) {
+                             bool detached, std::uint64_t address_space_limit) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -118,7 +119,11 @@ std::string resolve_program(const std::string& name) {
         fcntl(static_cast<int>(inherit[i]), F_SETFD, 0);
     }
     int err = 0;
-    if (dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(out_fd, 2) < 0) {
+    struct rlimit limit {};
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(address_space_limit);
+    if (address_space_limit != 0 && setrlimit(RLIMIT_AS, &limit) != 0) {
+        err = errno;
+    } else if (dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(out_fd, 2) < 0) {
         err = errno;
     } else {
         execve(program, argv, environ);
@@ -182,7 +187,8 @@ Process Process::start(const ProcessOptions& launch) {
     }
     if (pid == 0) {
         exec_child(program.c_str(), argv.data(), in.get(), out.get(), report_write.get(),
-                   launch.inherit.data(), launch.inherit.size(), launch.detached);
+                   launch.inherit.data(), launch.inherit.size(), launch.detached,
+                   launch.address_space_limit);
     }
     report_write.reset();
 
