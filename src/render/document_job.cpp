@@ -4,24 +4,19 @@
 #include "model/errors.h"
 #include "model/job_context.h"
 #include "model/options_json.h"
+#include "platform/display.h"
 #include "platform/utf8_path.h"
 #include "render/job_result.h"
 #include "render/publication.h"
 #include "render/renderer.h"
 
 #include <QGuiApplication>
-#include <cstdlib>
 #include <optional>
 
 namespace tessvane {
 
 void ensure_qt_application() {
-#if !defined(_WIN32) && !defined(__APPLE__)
-    const char* display = std::getenv("DISPLAY");
-    if ((display == nullptr || *display == '\0') && std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    }
-#endif
+    prefer_offscreen_without_display();
     if (QCoreApplication::instance() == nullptr) {
         static int argc = 1;
         static char name[] = "document-renderer";

@@ -1,0 +1,11 @@
+#pragma once
+// Windowing-system choices of the process.
+
+namespace tessvane {
+
+// On systems other than Windows and macOS: when no display is configured (DISPLAY unset or
+// empty) and QT_QPA_PLATFORM has no value, sets QT_QPA_PLATFORM to "offscreen" so that Qt
+// works headless. Must run before the Qt application object is created.
+void prefer_offscreen_without_display();
+
+} // namespace tessvane
