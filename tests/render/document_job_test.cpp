@@ -60,8 +60,9 @@ TEST(DocumentJob, ThirtyPartsListTwentyAndDescribeTheWholeImage) {
     EXPECT_EQ(text.rfind("{\"status\":\"success\",\"outputs\":[", 0), 0u) << text;
     EXPECT_NE(text.find("年报.final_长图_001.png"), std::string::npos);
     EXPECT_EQ(text.find("\\u"), std::string::npos);
-    const std::vector<std::string> keys = {"\"outputs\"", "\"count\"", "\"pages\"", "\"width\"",
-                                           "\"height\"", "\"method\"", "\"next_serial\""};
+    const std::vector<std::string> keys = {"\"outputs\"",    "\"count\"",  "\"pages\"",
+                                           "\"width\"",      "\"height\"", "\"method\"",
+                                           "\"next_serial\""};
     std::size_t at = 0;
     for (const auto& key : keys) {
         const auto found = text.find(key, at);
@@ -119,9 +120,8 @@ TEST(DocumentJob, FormatsGetTheirExtensionsAndBaseNamesAreSafe) {
 }
 
 TEST(DocumentJob, RecordsRoundTripThroughJson) {
-    for (const JobResult& r :
-         {success_result({"/o/a.png"}, 1, 3, 1232, 5000, "PDF 原始排版", 2), cancelled_result(),
-          failed_result("坏了", "")}) {
+    for (const JobResult& r : {success_result({"/o/a.png"}, 1, 3, 1232, 5000, "PDF 原始排版", 2),
+                               cancelled_result(), failed_result("坏了", "")}) {
         const JobResult back = job_result_from_json(to_json(r));
         EXPECT_EQ(to_json(back), to_json(r));
     }

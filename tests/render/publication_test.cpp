@@ -84,8 +84,13 @@ TEST(Publish, TakesTheFirstSerialWhoseNamesAreAllFree) {
     const std::vector<Case> cases = {
         {"free", 1, {}, {}, 1, {"a.png"}, 2},
         {"a.png taken", 1, {"a.png"}, {}, 1, {"a_2.png"}, 3},
-        {"one part name taken skips the serial", 3, {"a_003.png"}, {}, 1,
-         {"a_2_001.png", "a_2_002.png", "a_2_003.png"}, 3},
+        {"one part name taken skips the serial",
+         3,
+         {"a_003.png"},
+         {},
+         1,
+         {"a_2_001.png", "a_2_002.png", "a_2_003.png"},
+         3},
         {"a folder counts as taken", 1, {}, {"a.png"}, 1, {"a_2.png"}, 3},
         {"starting serial 4", 1, {}, {}, 4, {"a_4.png"}, 5},
     };

@@ -60,8 +60,8 @@ TEST(Renderer, TextAndVectorPagesMatchWholePageRendersExactly) {
     const Pixels actual = decode_parts(r.database);
     ASSERT_EQ(actual.width, expected.width);
     ASSERT_EQ(actual.height, expected.height);
-    EXPECT_TRUE(actual.rgb == expected.rgb) << "mean difference "
-                                            << mean_difference(actual, expected);
+    EXPECT_TRUE(actual.rgb == expected.rgb)
+        << "mean difference " << mean_difference(actual, expected);
 }
 
 TEST(Renderer, DpiModeCentresNarrowerPagesWithTheOddPixelRight) {
@@ -156,8 +156,8 @@ Outcome run_job(JobFolders& f, const std::filesystem::path& source, const Option
     ScriptedCancel cancel;
     LocalEventQueue events(100000);
     Outcome out;
-    out.result = document_job(source, f.output, f.stage, f.work, options_to_json(o), cancel,
-                              events, 1);
+    out.result =
+        document_job(source, f.output, f.stage, f.work, options_to_json(o), cancel, events, 1);
     for (const auto& name : list_names(f.output)) {
         if (name != f.stage.filename().string()) {
             out.destination.push_back(name);
@@ -192,8 +192,8 @@ TEST(RendererFailures, BadInputGivesAFailedRecordAndNothingInTheDestination) {
         {"no password", "locked.pdf", [](Options&) {}, "failed", password_message},
         {"wrong password", "locked.pdf", [](Options& o) { o.password = "nope"; }, "failed",
          password_message},
-        {"right password", "locked.pdf", [](Options& o) { o.password = "user-secret"; },
-         "success", ""},
+        {"right password", "locked.pdf", [](Options& o) { o.password = "user-secret"; }, "success",
+         ""},
         {"range past the end", "good.pdf", [](Options& o) { o.page_range = "5-"; }, "failed",
          "文档没有可转换的页面，或页码范围超出文档页数。"},
         {"range partly past the end", "good.pdf", [](Options& o) { o.page_range = "2-99"; },
@@ -258,10 +258,10 @@ TEST(RendererStop, CancelDuringRenderingEndsAtTheNextStripAndPublishesNothing) {
         JobFolders dry;
         ScriptedCancel counter;
         LocalEventQueue events(100000);
-        ASSERT_EQ(document_job(pdf, dry.output, dry.stage, dry.work, options_to_json(o), counter,
-                               events)
-                      .status,
-                  "success");
+        ASSERT_EQ(
+            document_job(pdf, dry.output, dry.stage, dry.work, options_to_json(o), counter, events)
+                .status,
+            "success");
         full_run = counter.tests();
     }
     ScriptedCancel cancel(full_run / 2);
@@ -285,4 +285,42 @@ TEST(RendererStop, CancelDuringRenderingEndsAtTheNextStripAndPublishesNothing) {
     }
     const auto record = read_result_file(f.work / "result.json");
     EXPECT_EQ(record.status, "cancelled");
+}
+
+TEST(Renderer, ReflowableDocumentsAreLaidOutToThePaperAndFontSize) {
+    JobFolders f;
+    std::string fb2 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">"
+                      "<body><section>";
+    for (int i = 0; i < 120; ++i) {
+        fb2 += "<p>Paragraph " + std::to_string(i) +
+               ": the quick brown fox jumps over the lazy dog, again and again.</p>";
+    }
+    fb2 += "</section></body></FictionBook>";
+    write_file(f.root / "book.fb2", fb2);
+    make_pdf(f.root / "fixed.pdf", {{595, 842}, {595, 842}});
+
+    const auto pages = [&](const std::string& file, const std::function<void(Options&)>& set) {
+        JobFolders job;
+        Options o;
+        o.width = 100;
+        set(o);
+        ScriptedCancel cancel;
+        LocalEventQueue events(100000);
+        const JobResult r = document_job(f.root / file, job.output, job.stage, job.work,
+                                         options_to_json(o), cancel, events);
+        EXPECT_EQ(r.status, "success") << r.error;
+        return r.pages;
+    };
+    const auto a4 = pages("book.fb2", [](Options&) {});
+    EXPECT_GT(a4, 1);
+    EXPECT_GT(pages("book.fb2", [](Options& o) { o.page_size = "A5"; }), a4);
+    EXPECT_NE(pages("book.fb2", [](Options& o) { o.landscape = true; }), a4);
+    EXPECT_GT(pages("book.fb2", [](Options& o) { o.font_size = 24; }), a4);
+    EXPECT_EQ(pages("fixed.pdf",
+                    [](Options& o) {
+                        o.page_size = "A5";
+                        o.font_size = 30;
+                    }),
+              2);
 }

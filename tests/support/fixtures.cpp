@@ -84,9 +84,9 @@ void draw_page(QPainter& painter, const PageSpec& page, int number, double dots_
         break;
     }
     case PageContent::Photo: {
-        painter.drawImage(QRectF(20 * dots_per_pt, 20 * dots_per_pt, w - 40 * dots_per_pt,
-                                 h - 40 * dots_per_pt),
-                          photo_image(300, 400));
+        painter.drawImage(
+            QRectF(20 * dots_per_pt, 20 * dots_per_pt, w - 40 * dots_per_pt, h - 40 * dots_per_pt),
+            photo_image(300, 400));
         break;
     }
     }
@@ -134,8 +134,12 @@ void encrypt_pdf(const std::filesystem::path& source, const std::filesystem::pat
         std::strncpy(opts.opwd_utf8, owner_password.c_str(), sizeof opts.opwd_utf8 - 1);
         pdf_save_document(ctx, doc, target.c_str(), &opts);
     }
-    fz_always(ctx) { pdf_drop_document(ctx, doc); }
-    fz_catch(ctx) { ok = false; }
+    fz_always(ctx) {
+        pdf_drop_document(ctx, doc);
+    }
+    fz_catch(ctx) {
+        ok = false;
+    }
     fz_drop_context(ctx);
     if (!ok) {
         throw std::runtime_error("cannot encrypt test PDF");
@@ -157,8 +161,12 @@ fz_pixmap* whole_page(fz_context* ctx, fz_document* doc, int i, const Options* o
             o->sizing == "width" ? float(o->width) / (r.x1 - r.x0) : float(o->dpi) / 72.0f;
         pix = fz_new_pixmap_from_page(ctx, page, fz_scale(scale, scale), fz_device_rgb(ctx), 0);
     }
-    fz_always(ctx) { fz_drop_page(ctx, page); }
-    fz_catch(ctx) { pix = nullptr; }
+    fz_always(ctx) {
+        fz_drop_page(ctx, page);
+    }
+    fz_catch(ctx) {
+        pix = nullptr;
+    }
     return pix;
 }
 

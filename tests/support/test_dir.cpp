@@ -9,7 +9,8 @@
 namespace tessvane::test {
 
 TestDir::TestDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tessvane-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tessvane-test-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()) == nullptr) {

@@ -103,10 +103,9 @@ TEST(BatchTool, ConvertsEachSourceAndReportsTheBatch) {
     make_pdf(dir / "a.pdf", {{300, 300}, {300, 200}});
     make_pdf(dir / "b.pdf", {{300, 300}});
     write_file(dir / "broken.pdf", "%PDF-1.4 nothing else");
-    const ToolRun run =
-        run_tool(dir, {"--options", R"({"width": 300, "suffix": "_x"})", "--output",
-                       (dir / "out").string(), (dir / "a.pdf").string(),
-                       (dir / "broken.pdf").string(), (dir / "b.pdf").string()});
+    const ToolRun run = run_tool(dir, {"--options", R"({"width": 300, "suffix": "_x"})", "--output",
+                                       (dir / "out").string(), (dir / "a.pdf").string(),
+                                       (dir / "broken.pdf").string(), (dir / "b.pdf").string()});
     EXPECT_EQ(run.exit_code, 0) << run.text;
     ASSERT_EQ(run.lines.size(), 4u) << run.text;
     EXPECT_EQ(run.lines[0]["status"], "success");
@@ -162,12 +161,12 @@ TEST(BatchTool, SigtermStopsTheBatchWithoutLeavingAnything) {
     make_pdf(dir / "long.pdf", pages);
     make_pdf(dir / "next.pdf", {{300, 300}});
     const auto log = dir / "tool.log";
-    Process p = Process::start({tool_args(dir, {"--output", (dir / "out").string(),
-                                                (dir / "long.pdf").string(),
-                                                (dir / "next.pdf").string()}),
-                                log,
-                                {},
-                                true});
+    Process p =
+        Process::start({tool_args(dir, {"--output", (dir / "out").string(),
+                                        (dir / "long.pdf").string(), (dir / "next.pdf").string()}),
+                        log,
+                        {},
+                        true});
     // Wait until rendering has begun, then ask it to stop.
     for (int i = 0; i < 200 && read_file(log).find("开始处理") == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -196,12 +195,12 @@ TEST(BatchTool, TooLittleFreeSpaceFailsBeforeRendering) {
     // 5 A4 pages at 1232 px need about 33 MB + 8 MB; the volume has 20 MB.
     const std::string script = "mount -t tmpfs -o size=20m tmpfs \"$1\" && exec \"$2\" "
                                "--output \"$1\" \"$3\"";
-    Process p = Process::start({{"unshare", "-m", "sh", "-c", script, "sh",
-                                 (dir / "small").string(), TESSVANE_BATCH_EXE,
-                                 (dir / "five.pdf").string()},
-                                log,
-                                {},
-                                true});
+    Process p =
+        Process::start({{"unshare", "-m", "sh", "-c", script, "sh", (dir / "small").string(),
+                         TESSVANE_BATCH_EXE, (dir / "five.pdf").string()},
+                        log,
+                        {},
+                        true});
     const ToolRun run = finish(p, log);
     ASSERT_EQ(run.lines.size(), 2u) << run.text;
     EXPECT_EQ(run.lines[0]["status"], "failed");
