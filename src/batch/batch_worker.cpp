@@ -1,0 +1,69 @@
+#include "batch/batch_worker.h"
+
+#include "batch/batch_loop.h"
+#include "model/errors.h"
+
+#include <QTime>
+
+namespace tessvane {
+
+std::string clock_text() {
+    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString();
+}
+
+BatchWorker::BatchWorker(std::vector<std::string> paths_, std::string output_, Options options_,
+                         QObject* parent)
+    : QThread(parent), paths(std::move(paths_)), output(std::move(output_)),
+      options(std::move(options_)) {
+    state_ = {{"phase", "准备"}, {"total", 0},    {"done", 0},      {"success", 0},
+              {"failed", 0},     {"images", 0},   {"fraction", 0.0}, {"current", ""},
+              {"report", ""},    {"elapsed", 0.0}};
+}
+
+BatchWorker::~BatchWorker() {
+    stop();
+    wait();
+}
+
+void BatchWorker::stop() {
+    stop_event_.store(true);
+    update({{"phase", "停止中"}});
+}
+
+void BatchWorker::check() const {
+    if (stop_event_.load()) {
+        throw Cancelled("");
+    }
+}
+
+void BatchWorker::update(const nlohmann::ordered_json& values) {
+    std::lock_guard guard(lock_);
+    for (const auto& [key, value] : values.items()) {
+        state_[key] = value;
+    }
+}
+
+void BatchWorker::log(const std::string& text, const std::string& level) {
+    Message message{clock_text(), level, text};
+    for (char& c : message.text) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    std::lock_guard guard(lock_);
+    if (messages_.size() >= message_capacity) {
+        messages_.pop_front();
+    }
+    messages_.push_back(std::move(message));
+}
+
+Snapshot BatchWorker::snapshot() {
+    std::lock_guard guard(lock_);
+    Snapshot copy{state_, {messages_.begin(), messages_.end()}};
+    messages_.clear();
+    return copy;
+}
+
+void BatchWorker::run() { run_batch(*this); }
+
+} // namespace tessvane

@@ -1,0 +1,80 @@
+#pragma once
+// One batch run on its own thread: the inputs, the stop flag, the state record the window
+// polls, and a bounded log of messages.
+
+#include "model/options.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace tessvane {
+
+struct JobResult;
+
+// One log entry: local time "HH:MM:SS", level, text on one line.
+struct Message {
+    std::string time;
+    std::string level;
+    std::string text;
+};
+
+struct Snapshot {
+    nlohmann::ordered_json state;
+    std::vector<Message> messages;
+};
+
+class BatchWorker : public QThread {
+public:
+    static constexpr std::size_t message_capacity = 1000;
+
+    // `paths`: absolute source files and folders without duplicates; `output`: the absolute
+    // destination folder.
+    BatchWorker(std::vector<std::string> paths, std::string output, Options options,
+                QObject* parent = nullptr);
+    ~BatchWorker() override;
+
+    const std::vector<std::string> paths;
+    const std::string output;
+    const Options options;
+
+    // Sets the stop flag, then the phase "停止中". Called from the interface thread.
+    void stop();
+    bool stop_requested() const noexcept { return stop_event_.load(); }
+    // Throws Cancelled (without a message) once stop() was called.
+    void check() const;
+
+    // Merges the given keys of the state record in one step.
+    void update(const nlohmann::ordered_json& values);
+    // Appends one message; CR and LF become blanks. A full log drops its oldest entry.
+    void log(const std::string& text, const std::string& level = "INFO");
+    // A copy of the state record and every pending message (each handed out once).
+    Snapshot snapshot();
+
+    // Called on the worker's thread with each document's source and outcome record, after the
+    // batch loop has handled it. Set before start(); used by tools that print outcomes.
+    std::function<void(const std::string& source, const JobResult& result)> on_outcome;
+    // The program and leading arguments that start a document-job child; the job's own
+    // arguments follow. Empty: this program itself with the child marker.
+    std::vector<std::string> child_command;
+
+protected:
+    void run() override;
+
+private:
+    std::atomic<bool> stop_event_{false};
+    std::mutex lock_;
+    std::deque<Message> messages_;
+    nlohmann::ordered_json state_;
+};
+
+// "HH:MM:SS" of the local time now.
+std::string clock_text();
+
+} // namespace tessvane
