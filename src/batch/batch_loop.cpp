@@ -1,9 +1,213 @@
 #include "batch/batch_loop.h"
 
 #include "batch/batch_worker.h"
+#include "batch/csv_report.h"
+#include "batch/source_collection.h"
+#include "batch/supervisor.h"
+#include "model/clean_name.h"
+#include "model/digits.h"
+#include "model/errors.h"
+#include "model/job_context.h"
+#include "model/paths.h"
+#include "platform/path_rules.h"
+#include "platform/temp_dir.h"
+#include "platform/utf8_path.h"
+#include "render/document_job.h"
+#include "store/database.h"
+
+#include <charconv>
+#include <optional>
 
 namespace tessvane {
 
-void run_batch(BatchWorker& worker) { worker.update({{"phase", "已完成"}}); }
+namespace {
+
+std::string one_decimal(double seconds) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 1);
+    return std::string(text, end.ptr);
+}
+
+// Path case folding of the identity key of the output folder joined with the base name.
+std::string name_key(const std::filesystem::path& folder, const std::string& source,
+                     const std::string& suffix) {
+    const std::string base = output_base_name(utf8_path(source), suffix);
+    return fold_path_case(normalize(path_utf8(folder / utf8_path(base))));
+}
+
+struct Counters {
+    std::int64_t done = 0, success = 0, failed = 0, images = 0;
+};
+
+void process_queue(BatchWorker& worker, Database& queue, const std::filesystem::path& workspace,
+                   std::int64_t total, std::optional<CsvReport>& report, Counters& counts,
+                   double started) {
+    const std::filesystem::path destination = utf8_path(worker.output);
+    auto lookup = queue.prepare("SELECT next FROM names WHERE key=?");
+    auto store = queue.prepare("INSERT OR REPLACE INTO names VALUES (?, ?)");
+    std::int64_t last_id = 0;
+    for (;;) {
+        // One row at a time by rising id: the queue never sits in memory as a whole.
+        std::string source, relative;
+        {
+            auto next = queue.prepare(
+                "SELECT id, source, relative FROM files WHERE id > ? ORDER BY id LIMIT 1");
+            next.bind(1, last_id);
+            if (!next.step()) {
+                break;
+            }
+            last_id = next.column_int(0);
+            source = next.column_text(1);
+            relative = next.column_text(2);
+        }
+        worker.check();
+        const std::string file_name = path_utf8(utf8_path(source).filename());
+        worker.update({{"fraction", 0.0}, {"current", file_name}});
+        worker.log("[" + std::to_string(counts.done + 1) + "/" + std::to_string(total) + "] " +
+                   source);
+        const double document_started = monotonic_seconds();
+        const std::filesystem::path folder =
+            relative.empty() ? destination : destination / utf8_path(relative);
+        const std::string key = name_key(folder, source, worker.options.suffix);
+        std::int64_t serial = 1;
+        lookup.reset();
+        lookup.bind(1, key);
+        if (lookup.step()) {
+            serial = lookup.column_int(0);
+        }
+        lookup.reset();
+
+        JobResult result;
+        try {
+            result = run_one(worker, source, path_utf8(folder), path_utf8(workspace),
+                             static_cast<int>(serial));
+        } catch (const std::exception& e) {
+            result = failed_result(e.what(), "");
+            result.with_method = false;
+        }
+        const double seconds = monotonic_seconds() - document_started;
+        if (result.status.empty()) {
+            result.status = "failed";
+        }
+        if (result.status == "success") {
+            store.run({key, result.next_serial > 0 ? result.next_serial : std::int64_t{2}});
+            ++counts.success;
+            counts.images += result.count;
+            worker.log("完成：" + file_name + " → " + std::to_string(result.count) + " 张，" +
+                       std::to_string(result.pages) + " 页，" + one_decimal(seconds) + " 秒");
+            if (!result.outputs.empty()) {
+                worker.log("保存：" + result.outputs.front());
+            }
+        } else if (result.status == "cancelled") {
+            worker.log("已停止：" + file_name, "WARN");
+        } else {
+            ++counts.failed;
+            worker.log("失败：" + file_name + " · " +
+                           (result.error.empty() ? std::string("未知错误") : result.error),
+                       "ERROR");
+        }
+        if (report) {
+            report->write(source, path_utf8(folder), result, seconds);
+        }
+        if (worker.on_outcome) {
+            worker.on_outcome(source, result);
+        }
+        if (result.status == "cancelled") {
+            throw Cancelled("");
+        }
+        ++counts.done;
+        worker.update({{"done", counts.done},
+                       {"success", counts.success},
+                       {"failed", counts.failed},
+                       {"images", counts.images},
+                       {"fraction", 0.0},
+                       {"elapsed", monotonic_seconds() - started}});
+    }
+}
+
+} // namespace
+
+void run_batch(BatchWorker& worker) {
+    const double started = monotonic_seconds();
+    std::optional<CsvReport> report;
+    std::optional<TempDir> workspace;
+    Database queue;
+    enum class End { Finished, Empty, Stopped, Failed } end = End::Finished;
+    std::string failure;
+    Counters counts;
+
+    worker.update({{"phase", "扫描中"}});
+    worker.log("开始扫描；目录链接不递归跟随，重复选择的文件只处理一次。");
+    try {
+        workspace.emplace(system_temp_folder(), "tessvane-batch-");
+        queue = Database::open(workspace->path() / "queue.sqlite");
+        queue.exec("PRAGMA journal_mode=WAL");
+        queue.exec("PRAGMA cache_size=-4096");
+        const std::int64_t total = collect(queue, worker);
+        if (total == 0) {
+            end = End::Empty;
+        } else {
+            worker.check();
+            worker.log("扫描完成，共 " + group_digits(total) + " 个文档。");
+            if (worker.options.report) {
+                std::filesystem::create_directories(utf8_path(worker.output));
+                report.emplace(CsvReport::create(utf8_path(worker.output), report_stamp()));
+                worker.update({{"report", path_utf8(report->path())}});
+            }
+            worker.update({{"phase", "处理中"}});
+            process_queue(worker, queue, workspace->path(), total, report, counts, started);
+        }
+    } catch (const Cancelled&) {
+        end = End::Stopped;
+    } catch (const std::exception& e) {
+        end = End::Failed;
+        failure = e.what();
+    }
+
+    // Clean-up: the queue closes before the workspace goes, both before the end phase is set.
+    queue.close();
+    if (workspace) {
+        try {
+            workspace->remove_checked();
+        } catch (const std::exception& e) {
+            if (end != End::Failed) {
+                end = End::Failed;
+                failure = e.what();
+            }
+        }
+    }
+    switch (end) {
+    case End::Finished: {
+        const std::string summary = "批次结束：成功 " + std::to_string(counts.success) + "，失败 " +
+                                    std::to_string(counts.failed) + "，输出 " +
+                                    std::to_string(counts.images) + " 张。";
+        worker.update({{"phase", "已完成"},
+                       {"current", "成功 " + std::to_string(counts.success) + " 个，失败 " +
+                                       std::to_string(counts.failed) + " 个，输出 " +
+                                       std::to_string(counts.images) + " 张图片"},
+                       {"fraction", 0.0}});
+        worker.log(summary + (counts.failed != 0 && report ? "可通过 CSV 报告查看失败原因。" : ""));
+        break;
+    }
+    case End::Empty:
+        worker.update({{"phase", "无文档"}, {"current", "未找到符合格式筛选条件的文档"}});
+        worker.log("未找到可处理文档，请检查路径、子目录和格式筛选。", "WARN");
+        break;
+    case End::Stopped:
+        worker.update({{"phase", "已停止"},
+                       {"current", "已保留完成的图片，当前未完成的临时输出已清理"},
+                       {"fraction", 0.0}});
+        worker.log("任务已停止；已完成的结果保留。", "WARN");
+        break;
+    case End::Failed:
+        worker.update({{"phase", "任务异常"}, {"current", failure}, {"fraction", 0.0}});
+        worker.log("任务异常：" + failure, "ERROR");
+        break;
+    }
+    if (report) {
+        report->close();
+    }
+    worker.update({{"elapsed", monotonic_seconds() - started}});
+}
 
 } // namespace tessvane

@@ -15,7 +15,7 @@ BatchWorker::BatchWorker(std::vector<std::string> paths_, std::string output_, O
                          QObject* parent)
     : QThread(parent), paths(std::move(paths_)), output(std::move(output_)),
       options(std::move(options_)) {
-    state_ = {{"phase", "准备"}, {"total", 0},    {"done", 0},      {"success", 0},
+    state_ = {{"phase", "准备"}, {"total", 0},    {"done", 0},       {"success", 0},
               {"failed", 0},     {"images", 0},   {"fraction", 0.0}, {"current", ""},
               {"report", ""},    {"elapsed", 0.0}};
 }
@@ -64,6 +64,8 @@ Snapshot BatchWorker::snapshot() {
     return copy;
 }
 
-void BatchWorker::run() { run_batch(*this); }
+void BatchWorker::run() {
+    run_batch(*this);
+}
 
 } // namespace tessvane

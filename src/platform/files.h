@@ -3,6 +3,7 @@
 // links and renames that never replace.
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -47,6 +48,10 @@ void drop_temporary_name(const std::filesystem::path& temporary);
 
 // Plain rename (may replace); used to move a file back to its own temporary name.
 void rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Creates a new file for writing bytes, failing when anything exists at `path`. Returns null with
+// errno set (EEXIST when the name is taken).
+std::FILE* create_exclusive(const std::filesystem::path& path);
 
 // Removes a file (not a folder). Throws SystemError, except when it is already gone.
 void remove_file(const std::filesystem::path& path);

@@ -18,6 +18,8 @@ public:
     const std::filesystem::path& path() const { return path_; }
     // Removes the directory now; errors are ignored. Safe to call twice.
     void remove() noexcept;
+    // Removes the directory now and reports a failure (SystemError with the system's text).
+    void remove_checked();
 
 private:
     std::filesystem::path path_;

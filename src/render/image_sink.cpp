@@ -1,5 +1,6 @@
 #include "render/image_sink.h"
 
+#include "model/digits.h"
 #include "model/errors.h"
 #include "model/limits.h"
 #include "render/part_writers.h"
@@ -10,19 +11,6 @@
 #include <cstdio>
 
 namespace tessvane {
-
-std::string group_digits(std::int64_t value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    std::string out;
-    const std::size_t lead = digits.size() % 3;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (i % 3) == lead) {
-            out += ',';
-        }
-        out += digits[i];
-    }
-    return value < 0 ? "-" + out : out;
-}
 
 std::int64_t part_limit(const Options& options, int width) {
     std::int64_t limit = options.max_height > 0 ? options.max_height : limits::unlimited_part_rows;

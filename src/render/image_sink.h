@@ -78,7 +78,4 @@ private:
 // format's side limit and the memory limit). Fails when the width is too large for the format.
 std::int64_t part_limit(const Options& options, int width);
 
-// "13617" -> "13,617".
-std::string group_digits(std::int64_t value);
-
 } // namespace tessvane

@@ -53,7 +53,9 @@ nlohmann::ordered_json to_json(const JobResult& r) {
         j["error"] = r.error;
     } else {
         j["error"] = r.error;
-        j["method"] = r.method;
+        if (r.with_method) {
+            j["method"] = r.method;
+        }
     }
     return j;
 }
@@ -72,7 +74,8 @@ JobResult job_result_from_json(const nlohmann::ordered_json& j) {
             r.next_serial = j.at("next_serial").get<std::int64_t>();
         } else if (r.status == "cancelled" || r.status == "failed") {
             r.error = j.at("error").get<std::string>();
-            if (j.contains("method")) {
+            r.with_method = j.contains("method");
+            if (r.with_method) {
                 r.method = j.at("method").get<std::string>();
             }
         } else {

@@ -20,6 +20,7 @@ struct JobResult {
     std::string method;
     std::int64_t next_serial = 0;
     std::string error; // cancelled and failed
+    bool with_method = true; // failed: false for records without a "method" key
 };
 
 JobResult success_result(std::vector<std::string> outputs, std::int64_t count, std::int64_t pages,

@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
         } else {
             for (int i = 0; i < 30; ++i) {
                 painter.setBrush(QColor::fromHsv((i * 47) % 360, 160, 230));
-                painter.drawEllipse(QPoint(200 + (i * 211) % (w - 400), 400 + (i * 331) % (h - 600)),
-                                    150, 100);
+                painter.drawEllipse(
+                    QPoint(200 + (i * 211) % (w - 400), 400 + (i * 331) % (h - 600)), 150, 100);
             }
         }
     }

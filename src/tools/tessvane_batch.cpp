@@ -6,47 +6,32 @@
 // record plus "source"), then one JSON line with the batch state. Exit 0 when the batch ran,
 // 1 when it ended abnormally, 2 on a usage error. SIGINT/SIGTERM request a stop.
 
-#include "model/document_types.h"
+#include "batch/batch_worker.h"
+#include "batch/child_entry.h"
 #include "model/errors.h"
-#include "model/local_events.h"
 #include "model/options_json.h"
-#include "platform/temp_dir.h"
-#include "platform/utf8_path.h"
-#include "render/document_job.h"
+#include "model/paths.h"
 #include "render/job_result.h"
-#include "render/publication.h"
 
-#include <algorithm>
+#include <QCoreApplication>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <iostream>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace tessvane;
 
 namespace {
 
-LocalCancel g_stop;
+std::atomic<bool> g_stop{false};
 
-extern "C" void on_signal(int) { g_stop.set(); }
-
-std::string clock_text() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return text;
-}
-
-void log_line(const std::string& level, std::string text) {
-    std::replace(text.begin(), text.end(), '\r', ' ');
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    std::fprintf(stderr, "%s %s %s\n", clock_text().c_str(), level.c_str(), text.c_str());
-    std::fflush(stderr);
+extern "C" void on_signal(int) {
+    g_stop.store(true);
 }
 
 std::string dump(const nlohmann::ordered_json& j) {
@@ -54,38 +39,26 @@ std::string dump(const nlohmann::ordered_json& j) {
 }
 
 int usage(const std::string& message) {
-    std::fprintf(stderr, "tessvane-batch: %s\nusage: tessvane-batch [--options JSON] --output DIR "
-                         "SOURCE...\n",
+    std::fprintf(stderr,
+                 "tessvane-batch: %s\nusage: tessvane-batch [--options JSON] --output DIR "
+                 "SOURCE...\n",
                  message.c_str());
     return 2;
 }
 
-// Files named directly, then the supported files directly inside named folders (by name).
-std::vector<std::filesystem::path> expand_sources(const std::vector<std::string>& sources) {
-    std::vector<std::filesystem::path> files;
-    for (const auto& s : sources) {
-        const auto path = std::filesystem::absolute(utf8_path(s));
-        std::error_code ec;
-        if (std::filesystem::is_directory(path, ec)) {
-            std::vector<std::filesystem::path> inside;
-            for (const auto& entry : std::filesystem::directory_iterator(path, ec)) {
-                if (entry.is_regular_file(ec) &&
-                    SUPPORTED.count(extension_of(path_utf8(entry.path().filename())))) {
-                    inside.push_back(entry.path());
-                }
-            }
-            std::sort(inside.begin(), inside.end());
-            files.insert(files.end(), inside.begin(), inside.end());
-        } else {
-            files.push_back(path);
-        }
+void print_messages(const std::vector<Message>& messages) {
+    for (const auto& m : messages) {
+        std::fprintf(stderr, "%s %s %s\n", m.time.c_str(), m.level.c_str(), m.text.c_str());
     }
-    return files;
+    std::fflush(stderr);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto child = run_document_job_child(argc, argv)) {
+        return *child;
+    }
     nlohmann::ordered_json options_json = nlohmann::ordered_json::object();
     std::string output_text;
     std::vector<std::string> sources;
@@ -115,73 +88,43 @@ int main(int argc, char** argv) {
     } catch (const Error& e) {
         return usage(e.what());
     }
-    const nlohmann::ordered_json options_dict = options_to_json(options);
 
+    // Sources as the window would pass them: absolute, each file or folder once.
+    std::vector<std::string> paths;
+    std::set<std::string> keys;
+    for (const auto& source : sources) {
+        const std::string path = expand_path(source);
+        if (keys.insert(normalize(path)).second) {
+            paths.push_back(path);
+        }
+    }
+
+    QCoreApplication app(argc, argv);
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
-    const auto started = std::chrono::steady_clock::now();
-    nlohmann::ordered_json state = {{"phase", "处理中"}, {"total", 0},    {"done", 0},
-                                    {"success", 0},       {"failed", 0},  {"images", 0},
-                                    {"report", ""},       {"elapsed", 0.0}};
-    int exit_code = 0;
-    try {
-        const std::filesystem::path output = std::filesystem::absolute(utf8_path(output_text));
-        std::filesystem::create_directories(output);
-        const auto files = expand_sources(sources);
-        state["total"] = files.size();
-        TempDir workspace(system_temp_folder(), "tessvane-batch-");
-        CallbackChannel events([](const Event& e) {
-            if (e.kind == EventKind::Log) {
-                log_line(e.level, e.text);
-            }
-        });
-        bool stopped = false;
-        for (const auto& source : files) {
-            if (g_stop.is_set()) {
-                stopped = true;
-                break;
-            }
-            log_line("INFO", "开始处理：" + path_utf8(source.filename()));
-            TempDir work(workspace.path(), "tessvane-job-");
-            TempDir stage(output, ".tessvane-");
-            JobResult result;
-            try {
-                result = document_job(source, output, stage.path(), work.path(), options_dict,
-                                      g_stop, events, 1);
-            } catch (const std::exception& e) {
-                result = failed_result(e.what(), "");
-            }
-            if (result.status != "success") {
-                try {
-                    recover_publication(work.path());
-                } catch (const std::exception& e) {
-                    log_line("ERROR", std::string("恢复输出失败：") + e.what());
-                }
-            }
-            nlohmann::ordered_json line = to_json(result);
-            line["source"] = path_utf8(source);
-            std::cout << dump(line) << std::endl;
-            if (result.status == "success") {
-                state["done"] = state["done"].get<int>() + 1;
-                state["success"] = state["success"].get<int>() + 1;
-                state["images"] = state["images"].get<std::int64_t>() + result.count;
-            } else if (result.status == "failed") {
-                state["done"] = state["done"].get<int>() + 1;
-                state["failed"] = state["failed"].get<int>() + 1;
-                log_line("ERROR", path_utf8(source.filename()) + "：" + result.error);
-            } else {
-                stopped = true;
-                break;
-            }
+
+    BatchWorker worker(paths, expand_path(output_text), options);
+    worker.on_outcome = [](const std::string& source, const JobResult& result) {
+        nlohmann::ordered_json line = to_json(result);
+        line["source"] = source;
+        std::cout << dump(line) << std::endl;
+    };
+    worker.start();
+    bool stop_sent = false;
+    while (!worker.wait(120)) {
+        if (g_stop.load() && !stop_sent) {
+            worker.stop();
+            stop_sent = true;
         }
-        state["phase"] = stopped ? "已停止" : (files.empty() ? "无文档" : "已完成");
-    } catch (const std::exception& e) {
-        log_line("ERROR", std::string("任务异常：") + e.what());
-        state["phase"] = "任务异常";
-        exit_code = 1;
+        print_messages(worker.snapshot().messages);
     }
-    state["elapsed"] =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const Snapshot last = worker.snapshot();
+    print_messages(last.messages);
+    nlohmann::ordered_json state = nlohmann::ordered_json::object();
+    for (const char* key :
+         {"phase", "total", "done", "success", "failed", "images", "report", "elapsed"}) {
+        state[key] = last.state[key];
+    }
     std::cout << dump(state) << std::endl;
-    return exit_code;
+    return last.state["phase"] == "任务异常" ? 1 : 0;
 }

@@ -35,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 // Kinds converted by the built-in renderer; the corpus also holds inputs for other converters.
 const char* const KINDS[] = {"pdf", "xps", "epub", "cbz", "fb2"};
 // Small images and at most two pages keep the whole run short.
-const char* const OPTIONS = R"({"width":240,"page_range":"1-2","max_height":0})";
+const char* const OPTIONS = R"({"width":240,"page_range":"1-2","max_height":0,"report":false})";
 constexpr double TIME_LIMIT_SECONDS = 45.0;
 constexpr std::uint64_t ADDRESS_SPACE_LIMIT = std::uint64_t{3} << 30;
 constexpr std::size_t PARALLEL = 2;

@@ -1,5 +1,6 @@
 // Cutting the long image into parts: limits per format, boundaries, records and the split log.
 
+#include "model/digits.h"
 #include "model/errors.h"
 #include "render/image_sink.h"
 #include "store/database.h"

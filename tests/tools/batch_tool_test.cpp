@@ -103,9 +103,10 @@ TEST(BatchTool, ConvertsEachSourceAndReportsTheBatch) {
     make_pdf(dir / "a.pdf", {{300, 300}, {300, 200}});
     make_pdf(dir / "b.pdf", {{300, 300}});
     write_file(dir / "broken.pdf", "%PDF-1.4 nothing else");
-    const ToolRun run = run_tool(dir, {"--options", R"({"width": 300, "suffix": "_x"})", "--output",
-                                       (dir / "out").string(), (dir / "a.pdf").string(),
-                                       (dir / "broken.pdf").string(), (dir / "b.pdf").string()});
+    const ToolRun run =
+        run_tool(dir, {"--options", R"({"width": 300, "suffix": "_x", "report": false})",
+                       "--output", (dir / "out").string(), (dir / "a.pdf").string(),
+                       (dir / "broken.pdf").string(), (dir / "b.pdf").string()});
     EXPECT_EQ(run.exit_code, 0) << run.text;
     ASSERT_EQ(run.lines.size(), 4u) << run.text;
     EXPECT_EQ(run.lines[0]["status"], "success");
@@ -124,15 +125,16 @@ TEST(BatchTool, ConvertsEachSourceAndReportsTheBatch) {
     EXPECT_EQ(state["images"], 2);
     EXPECT_EQ(names(dir / "out"), (std::vector<std::string>{"a_x.png", "b_x.png"}));
     EXPECT_TRUE(workspaces(dir).empty()) << "workspace left behind";
-    EXPECT_NE(run.text.find(" ERROR broken.pdf"), std::string::npos) << run.text;
+    EXPECT_NE(run.text.find(" ERROR 失败：broken.pdf · "), std::string::npos) << run.text;
 }
 
 TEST(BatchTool, JpegAndWebpSplitAtTheirLimits) {
     TestDir dir;
     std::vector<PageSpec> pages(10, PageSpec{595, 842, PageContent::Blank});
     make_pdf(dir / "ten.pdf", pages);
-    const ToolRun jpeg = run_tool(dir, {"--options", R"({"image_format": "JPEG"})", "--output",
-                                        (dir / "jpeg").string(), (dir / "ten.pdf").string()});
+    const ToolRun jpeg =
+        run_tool(dir, {"--options", R"({"image_format": "JPEG", "report": false})", "--output",
+                       (dir / "jpeg").string(), (dir / "ten.pdf").string()});
     ASSERT_EQ(jpeg.lines.size(), 2u) << jpeg.text;
     EXPECT_EQ(jpeg.lines[0]["count"], 2);
     EXPECT_NE(jpeg.text.find(" INFO 长图将分为 2 张，每张最多 13,617 像素高，内容连续保留。"),
@@ -148,8 +150,8 @@ TEST(BatchTool, JpegAndWebpSplitAtTheirLimits) {
     std::vector<PageSpec> many(40, PageSpec{595, 842, PageContent::Blank});
     make_pdf(dir / "forty.pdf", many);
     const ToolRun webp =
-        run_tool(dir, {"--options", R"({"image_format": "WebP", "width": 300})", "--output",
-                       (dir / "webp").string(), (dir / "forty.pdf").string()});
+        run_tool(dir, {"--options", R"({"image_format": "WebP", "width": 300, "report": false})",
+                       "--output", (dir / "webp").string(), (dir / "forty.pdf").string()});
     ASSERT_EQ(webp.lines.size(), 2u) << webp.text;
     EXPECT_EQ(names(dir / "webp"), (std::vector<std::string>{"forty_001.webp", "forty_002.webp"}));
     EXPECT_EQ(decode_image(dir / "webp" / "forty_001.webp").height, 16383);
@@ -179,7 +181,11 @@ TEST(BatchTool, SigtermStopsTheBatchWithoutLeavingAnything) {
     EXPECT_EQ(run.lines[0]["status"], "cancelled");
     EXPECT_EQ(run.lines[1]["phase"], "已停止");
     EXPECT_EQ(run.lines[1]["done"], 0);
-    EXPECT_TRUE(names(dir / "out").empty()) << "left in the output folder";
+    // Only the report stays, with the stopped document's row.
+    const auto left = names(dir / "out");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind("转换报告_", 0), 0u) << left[0];
+    EXPECT_NE(read_file(dir / "out" / left[0]).find(",停止,"), std::string::npos);
     EXPECT_TRUE(workspaces(dir).empty()) << "workspace left behind";
 }
 

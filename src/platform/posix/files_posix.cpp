@@ -92,12 +92,18 @@ LinkResult place_no_replace(const std::filesystem::path& temporary,
     return hard_link(temporary, target);
 }
 
-void drop_temporary_name(const std::filesystem::path& temporary) { remove_file(temporary); }
+void drop_temporary_name(const std::filesystem::path& temporary) {
+    remove_file(temporary);
+}
 
 void rename_file(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) {
         throw_system_error(what("rename", from), errno);
     }
+}
+
+std::FILE* create_exclusive(const std::filesystem::path& path) {
+    return std::fopen(path.c_str(), "wbx");
 }
 
 void remove_file(const std::filesystem::path& path) {

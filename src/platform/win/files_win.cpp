@@ -200,5 +200,13 @@ void remove_file(const std::filesystem::path& path) {
     throw_windows_error_code(what("DeleteFileW", path), error);
 }
 
+std::FILE* create_exclusive(const std::filesystem::path& path) {
+    std::FILE* file = _wfopen(path.c_str(), L"wbx");
+    if (file == nullptr && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        errno = EEXIST;
+    }
+    return file;
+}
+
 } // namespace tessvane
 #endif

@@ -71,6 +71,18 @@ void TempDir::remove() noexcept {
     }
 }
 
+void TempDir::remove_checked() {
+    if (path_.empty()) {
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+    if (ec) {
+        throw SystemError(ec.message(), ec.value());
+    }
+    path_.clear();
+}
+
 std::filesystem::path system_temp_folder() {
     // GetTempPathW answers with a trailing backslash and tells the needed size when the buffer
     // is too small.

@@ -1,0 +1,300 @@
+#include "batch/source_collection.h"
+
+#include "batch/batch_worker.h"
+#include "model/clean_name.h"
+#include "model/digits.h"
+#include "model/document_types.h"
+#include "model/paths.h"
+#include "platform/links.h"
+#include "platform/path_rules.h"
+#include "platform/utf8_path.h"
+#include "store/database.h"
+
+#include <chrono>
+#include <filesystem>
+#include <iterator>
+#include <set>
+#include <string>
+#include <system_error>
+#include <unordered_set>
+
+namespace tessvane {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Least time between two updates of the scan text (each also commits).
+constexpr auto progress_interval = std::chrono::milliseconds(200);
+
+constexpr char separator = static_cast<char>(fs::path::preferred_separator);
+
+const char* const schema = "CREATE TABLE files (id INTEGER PRIMARY KEY, source TEXT, key TEXT "
+                           "UNIQUE, relative TEXT);"
+                           "CREATE TABLE dirs (id INTEGER PRIMARY KEY, path TEXT, key TEXT UNIQUE, "
+                           "root TEXT, prefix TEXT, done INTEGER DEFAULT 0);"
+                           "CREATE INDEX pending_dirs ON dirs(done, id);"
+                           "CREATE TABLE names (key TEXT PRIMARY KEY, next INTEGER)";
+
+const std::set<std::string>& allowed_extensions(const std::string& file_group) {
+    if (file_group == "pdf") {
+        return PDF_TYPES;
+    }
+    if (file_group == "text") {
+        return TEXT_TYPES;
+    }
+    if (file_group == "html") {
+        return HTML_TYPES;
+    }
+    if (file_group == "office") {
+        return OFFICE_TYPES;
+    }
+    return SUPPORTED;
+}
+
+bool is_separator(char c) {
+    return c == '/' || c == separator;
+}
+
+// The name a chosen folder's prefix is made from: its last component after trailing separators
+// are dropped, or "根目录" for a drive, share or file-system root.
+std::string prefix_name(const std::string& path) {
+    std::string text = path;
+    while (!text.empty() && is_separator(text.back())) {
+        text.pop_back();
+    }
+    const fs::path folder = utf8_path(text);
+    const fs::path relative = folder.relative_path();
+    const std::string root_name = path_utf8(folder.root_name());
+    const bool share = root_name.size() > 2 && is_separator(root_name[0]) &&
+                       is_separator(root_name[1]) &&
+                       std::distance(relative.begin(), relative.end()) == 1;
+    if (text.empty() || relative.empty() || share) {
+        return "根目录";
+    }
+    return clean_name(path_utf8(folder.filename()));
+}
+
+// Keeps a write transaction open for the whole scan; commit() ends one and starts the next.
+// Whatever is not committed when the scan leaves early is rolled back, so the connection is
+// never left inside a transaction.
+class ScanTransaction {
+public:
+    explicit ScanTransaction(Database& database) : database_(database) { begin(); }
+    ~ScanTransaction() {
+        if (open_) {
+            try {
+                database_.exec("ROLLBACK");
+            } catch (...) {
+                // The connection reports the failure on its next use.
+            }
+        }
+    }
+    ScanTransaction(const ScanTransaction&) = delete;
+    ScanTransaction& operator=(const ScanTransaction&) = delete;
+
+    void commit() {
+        finish();
+        begin();
+    }
+    void finish() {
+        database_.exec("COMMIT");
+        open_ = false;
+    }
+
+private:
+    void begin() {
+        database_.exec("BEGIN");
+        open_ = true;
+    }
+
+    Database& database_;
+    bool open_ = false;
+};
+
+// One run of collect over a database that already has the queue schema.
+class Scan {
+public:
+    Scan(Database& database, BatchWorker& worker)
+        : worker_(worker), allowed_(allowed_extensions(worker.options.file_group)),
+          preserve_(worker.options.recursive && worker.options.preserve),
+          insert_dir_(database.prepare(
+              "INSERT OR IGNORE INTO dirs(path, key, root, prefix) VALUES (?, ?, ?, ?)")),
+          next_dir_(
+              database.prepare("SELECT id, path, root, prefix FROM dirs WHERE done=0 ORDER BY id "
+                               "LIMIT 1")),
+          mark_done_(database.prepare("UPDATE dirs SET done=1 WHERE id=?")),
+          insert_file_(database.prepare(
+              "INSERT OR IGNORE INTO files(source, key, relative) VALUES (?, ?, ?)")),
+          changes_(database.prepare("SELECT changes()")), transaction_(database) {}
+
+    std::int64_t run() {
+        register_chosen_paths();
+        transaction_.commit();
+        while (scan_next_folder()) {
+            transaction_.commit();
+        }
+        transaction_.finish();
+        worker_.update({{"total", total_}});
+        return total_;
+    }
+
+private:
+    void register_chosen_paths() {
+        std::int64_t directory_count = 0;
+        for (const std::string& path : worker_.paths) {
+            std::error_code ec;
+            if (fs::is_directory(utf8_path(path), ec)) {
+                ++directory_count;
+            }
+        }
+        const bool prefixed = directory_count > 1 && preserve_;
+        std::unordered_set<std::string> used_prefixes;
+
+        for (const std::string& path : worker_.paths) {
+            worker_.check();
+            const fs::path chosen = utf8_path(path);
+            std::error_code ec;
+            if (fs::is_regular_file(chosen, ec)) {
+                add_file(path, path_utf8(chosen.filename()), std::string());
+            } else if (fs::is_directory(chosen, ec)) {
+                std::string prefix;
+                if (prefixed) {
+                    const std::string name = prefix_name(path);
+                    prefix = name;
+                    for (int number = 2; used_prefixes.count(fold_path_case(prefix)) != 0;
+                         ++number) {
+                        prefix = name + "_" + std::to_string(number);
+                    }
+                    used_prefixes.insert(fold_path_case(prefix));
+                }
+                insert_dir_.run({path, normalize(path), path, prefix});
+            } else {
+                worker_.log("路径不存在，已忽略：" + path, "WARN");
+            }
+        }
+    }
+
+    // Takes the waiting folder with the lowest id and scans it; false when none is waiting.
+    bool scan_next_folder() {
+        worker_.check();
+        next_dir_.reset();
+        if (!next_dir_.step()) {
+            return false;
+        }
+        const std::int64_t id = next_dir_.column_int(0);
+        const std::string path = next_dir_.column_text(1);
+        const std::string root = next_dir_.column_text(2);
+        const std::string prefix = next_dir_.column_text(3);
+        next_dir_.reset();
+        // Marked before reading: a folder that cannot be read is not tried again.
+        mark_done_.run({id});
+        scan_folder(path, root, prefix);
+        return true;
+    }
+
+    void scan_folder(const std::string& path, const std::string& root, const std::string& prefix) {
+        const std::string relative = relative_folder(path, root, prefix);
+        std::error_code ec;
+        fs::directory_iterator it(utf8_path(path), ec);
+        const fs::directory_iterator end;
+        while (!ec && it != end) {
+            worker_.check();
+            examine(*it, root, prefix, relative);
+            report_progress();
+            it.increment(ec);
+        }
+        if (ec) {
+            worker_.log("无法读取目录 " + path + "：" + ec.message(), "WARN");
+        }
+    }
+
+    void examine(const fs::directory_entry& entry, const std::string& root,
+                 const std::string& prefix, const std::string& relative) {
+        try {
+            if (is_link_or_junction(entry)) {
+                return;
+            }
+            const fs::file_type type = entry.symlink_status().type();
+            if (type == fs::file_type::regular) {
+                add_file(path_utf8(entry.path()), path_utf8(entry.path().filename()), relative);
+            } else if (type == fs::file_type::directory && worker_.options.recursive) {
+                const std::string path = path_utf8(entry.path());
+                insert_dir_.run({path, normalize(path), root, prefix});
+            }
+        } catch (const fs::filesystem_error& e) {
+            worker_.log("无法读取 " + path_utf8(entry.path()) + "：" + e.code().message(), "WARN");
+        }
+    }
+
+    // The output folder of the files found in `path`, relative to the destination.
+    std::string relative_folder(const std::string& path, const std::string& root,
+                                const std::string& prefix) const {
+        if (!preserve_) {
+            return std::string();
+        }
+        std::string relative;
+        if (path != root) {
+            relative = path_utf8(utf8_path(path).lexically_relative(utf8_path(root)));
+            if (relative == ".") {
+                relative.clear();
+            }
+        }
+        if (prefix.empty()) {
+            return relative;
+        }
+        return prefix + separator + relative;
+    }
+
+    void add_file(const std::string& path, const std::string& name, const std::string& relative) {
+        worker_.check();
+        ++scanned_;
+        if (allowed_.count(extension_of(name)) == 0 || name.rfind("~$", 0) == 0) {
+            return;
+        }
+        insert_file_.run({path, normalize(path), relative});
+        changes_.reset();
+        if (changes_.step()) {
+            total_ += changes_.column_int(0);
+        }
+        changes_.reset();
+    }
+
+    // Shows the scan text at the first entry and then at most once per interval, with a commit.
+    void report_progress() {
+        const Clock::time_point now = Clock::now();
+        if (reported_ && now - last_report_ <= progress_interval) {
+            return;
+        }
+        worker_.update({{"total", total_},
+                        {"current", "已检查 " + group_digits(scanned_) + " 个文件，找到 " +
+                                        group_digits(total_) + " 个文档"}});
+        transaction_.commit();
+        last_report_ = now;
+        reported_ = true;
+    }
+
+    BatchWorker& worker_;
+    const std::set<std::string>& allowed_;
+    const bool preserve_;
+    Statement insert_dir_;
+    Statement next_dir_;
+    Statement mark_done_;
+    Statement insert_file_;
+    Statement changes_;
+    ScanTransaction transaction_;
+    std::int64_t total_ = 0;
+    std::int64_t scanned_ = 0;
+    bool reported_ = false;
+    Clock::time_point last_report_{};
+};
+
+} // namespace
+
+std::int64_t collect(Database& database, BatchWorker& worker) {
+    database.exec(schema);
+    return Scan(database, worker).run();
+}
+
+} // namespace tessvane

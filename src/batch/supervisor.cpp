@@ -1,0 +1,212 @@
+#include "batch/supervisor.h"
+
+#include "batch/batch_worker.h"
+#include "batch/child_entry.h"
+#include "batch/job_channel.h"
+#include "model/errors.h"
+#include "model/job_context.h"
+#include "model/options_json.h"
+#include "platform/job_object.h"
+#include "platform/pipe.h"
+#include "platform/process.h"
+#include "platform/temp_dir.h"
+#include "platform/utf8_path.h"
+#include "render/publication.h"
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+namespace tessvane {
+
+namespace {
+
+constexpr double pump_pause = 0.08;
+constexpr double stop_grace = 2.0;
+constexpr double exit_wait = 3.0;
+
+enum class Interruption { None, Cancelled, Timeout };
+
+void sleep_seconds(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+void relay(BatchWorker& worker, const std::string& name, const Event& event, EngineGroups& groups,
+           WindowsJob& job) {
+    switch (event.kind) {
+    case EventKind::Log:
+        worker.log(event.text, event.level.empty() ? "INFO" : event.level);
+        break;
+    case EventKind::Progress:
+        worker.update({{"fraction", event.fraction}, {"current", name + " · " + event.text}});
+        break;
+    case EventKind::Pid:
+        job.own(event.pid);
+        groups.own(event.pid);
+        break;
+    }
+}
+
+// The record in work/"result.json", or nullopt when there is none. Invalid JSON throws with
+// the reader's own text.
+std::optional<nlohmann::ordered_json> read_record(const std::filesystem::path& work) {
+    const auto path = work / "result.json";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return nlohmann::ordered_json::parse(text.str());
+    } catch (const nlohmann::json::exception& e) {
+        throw Error(e.what());
+    }
+}
+
+} // namespace
+
+JobResult stop_record() {
+    JobResult r;
+    r.status = "cancelled";
+    r.error = "已停止当前文档";
+    return r;
+}
+
+JobResult time_limit_record(int timeout) {
+    JobResult r = failed_result(
+        "超过单文件时限 " + std::to_string(timeout) + " 秒，可提高时限或设为 0 后重试。", "");
+    r.with_method = false;
+    return r;
+}
+
+JobResult abnormal_exit_record(int code) {
+    JobResult r = failed_result("文档转换进程异常退出（代码 " + std::to_string(code) +
+                                    "），可能是文档损坏或资源不足。",
+                                "");
+    r.with_method = false;
+    return r;
+}
+
+JobResult run_one(BatchWorker& worker, const std::string& source, const std::string& output,
+                  const std::string& workspace, int starting_serial) {
+    const Options& options = worker.options;
+    const std::string name = path_utf8(utf8_path(source).filename());
+    std::filesystem::create_directories(utf8_path(output));
+
+    JobChannel channel = JobChannel::create();
+    TempDir work(utf8_path(workspace), "tessvane-job-");
+    std::optional<TempDir> stage;
+    stage.emplace(utf8_path(output), ".tessvane-");
+    Pipe options_pipe = Pipe::create();
+
+    std::vector<std::string> args = worker.child_command;
+    if (args.empty()) {
+        args = {current_executable(), document_job_marker};
+    }
+    args.insert(args.end(),
+                {source, output, path_utf8(stage->path()), path_utf8(work.path()),
+                 std::to_string(std::max(1, starting_serial)),
+                 std::to_string(options_pipe.read_end()), std::to_string(channel.handle())});
+    ProcessOptions launch;
+    launch.args = std::move(args);
+    launch.output = work.path() / "child.log";
+    launch.inherit = {options_pipe.read_end(), channel.handle()};
+    launch.detached = true;
+
+    Process child;
+    std::optional<WindowsJob> job;
+    EngineGroups groups;
+    std::optional<nlohmann::ordered_json> record;
+    bool succeeded = false;
+
+    const auto clean_up = [&]() {
+        if (job) {
+            job->close();
+        }
+        groups.close();
+        if (child.valid() && !child.poll()) {
+            child.terminate();
+            child.wait_for(exit_wait);
+        }
+        child = Process(); // release: kills and reaps whatever still runs
+        if (!succeeded) {
+            recover_publication(work.path());
+        }
+    };
+
+    try {
+        child = Process::start(launch);
+        options_pipe.close_read();
+        job.emplace(child.pid());
+        const double started = monotonic_seconds();
+        try {
+            options_pipe.write_and_close(options_to_json(options).dump(
+                -1, ' ', false, nlohmann::json::error_handler_t::replace));
+        } catch (const SystemError&) {
+            // The child ended before reading its options; its exit decides the outcome.
+        }
+
+        Interruption interrupted = Interruption::None;
+        double stop_started = 0.0;
+        while (!child.poll()) {
+            for (const Event& event : channel.take(JobChannel::capacity)) {
+                relay(worker, name, event, groups, *job);
+            }
+            if (interrupted == Interruption::None && worker.stop_requested()) {
+                interrupted = Interruption::Cancelled;
+                channel.set_cancel();
+                stop_started = monotonic_seconds();
+            }
+            if (interrupted == Interruption::None && options.timeout != 0 &&
+                monotonic_seconds() - started > options.timeout) {
+                interrupted = Interruption::Timeout;
+                channel.set_cancel();
+                stop_started = monotonic_seconds();
+            }
+            if (interrupted != Interruption::None &&
+                monotonic_seconds() - stop_started > stop_grace) {
+                job->close();
+                groups.close();
+                child.terminate();
+                break;
+            }
+            sleep_seconds(pump_pause);
+        }
+        if (!child.wait_for(exit_wait)) {
+            child.kill();
+            child.wait_for(exit_wait);
+        }
+
+        record = read_record(work.path());
+        JobResult outcome;
+        const bool has_record = record && record->is_object() && !record->empty();
+        if (has_record && record->value("status", "") == "success") {
+            outcome = job_result_from_json(*record);
+        } else if (interrupted == Interruption::Cancelled) {
+            outcome = stop_record();
+        } else if (interrupted == Interruption::Timeout) {
+            outcome = time_limit_record(options.timeout);
+        } else if (has_record) {
+            outcome = job_result_from_json(*record);
+        } else {
+            outcome = abnormal_exit_record(child.exit_code().value_or(-1));
+        }
+        succeeded = outcome.status == "success";
+        clean_up();
+        stage->remove_checked();
+        work.remove_checked();
+        return outcome;
+    } catch (...) {
+        try {
+            clean_up();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+} // namespace tessvane
