@@ -57,6 +57,19 @@ bool is_separator(char c) {
     return c == '/' || c == separator;
 }
 
+// The identity key of the entry `name` of a folder whose key is `folder_key`, for an entry that is
+// not a link or junction. It equals normalize() of the entry's path: resolving links changes
+// nothing after the folder, and case folding works character by character. Deriving it saves
+// the link resolution of every path component for every file.
+std::string entry_key(const std::string& folder_key, const fs::path& name) {
+    std::string key = folder_key;
+    if (key.empty() || !is_separator(key.back())) {
+        key += separator;
+    }
+    key += fold_path_case(path_utf8(name));
+    return key;
+}
+
 // The name a chosen folder's prefix is made from: its last component after trailing separators
 // are dropped, or "根目录" for a drive, share or file-system root.
 std::string prefix_name(const std::string& path) {
@@ -157,7 +170,8 @@ private:
             const fs::path chosen = utf8_path(path);
             std::error_code ec;
             if (fs::is_regular_file(chosen, ec)) {
-                add_file(path, path_utf8(chosen.filename()), std::string());
+                add_file(path, path_utf8(chosen.filename()), std::string(),
+                         [&] { return normalize(path); });
             } else if (fs::is_directory(chosen, ec)) {
                 std::string prefix;
                 if (prefixed) {
@@ -196,12 +210,13 @@ private:
 
     void scan_folder(const std::string& path, const std::string& root, const std::string& prefix) {
         const std::string relative = relative_folder(path, root, prefix);
+        const std::string key = normalize(path);
         std::error_code ec;
         fs::directory_iterator it(utf8_path(path), ec);
         const fs::directory_iterator end;
         while (!ec && it != end) {
             worker_.check();
-            examine(*it, root, prefix, relative);
+            examine(*it, key, root, prefix, relative);
             report_progress();
             it.increment(ec);
         }
@@ -210,18 +225,21 @@ private:
         }
     }
 
-    void examine(const fs::directory_entry& entry, const std::string& root,
-                 const std::string& prefix, const std::string& relative) {
+    // One entry of the folder whose key is `folder_key`.
+    void examine(const fs::directory_entry& entry, const std::string& folder_key,
+                 const std::string& root, const std::string& prefix, const std::string& relative) {
         try {
             if (is_link_or_junction(entry)) {
                 return;
             }
             const fs::file_type type = entry.symlink_status().type();
+            const fs::path name = entry.path().filename();
             if (type == fs::file_type::regular) {
-                add_file(path_utf8(entry.path()), path_utf8(entry.path().filename()), relative);
+                add_file(path_utf8(entry.path()), path_utf8(name), relative,
+                         [&] { return entry_key(folder_key, name); });
             } else if (type == fs::file_type::directory && worker_.options.recursive) {
-                const std::string path = path_utf8(entry.path());
-                insert_dir_.run({path, normalize(path), root, prefix});
+                insert_dir_.run(
+                    {path_utf8(entry.path()), entry_key(folder_key, name), root, prefix});
             }
         } catch (const fs::filesystem_error& e) {
             worker_.log("无法读取 " + path_utf8(entry.path()) + "：" + e.code().message(), "WARN");
@@ -247,13 +265,17 @@ private:
         return prefix + separator + relative;
     }
 
-    void add_file(const std::string& path, const std::string& name, const std::string& relative) {
+    // Offers one file to the queue; `key` gives its identity key, asked for only when the
+    // file passes the filter.
+    template <typename KeyOf>
+    void add_file(const std::string& path, const std::string& name, const std::string& relative,
+                  const KeyOf& key) {
         worker_.check();
         ++scanned_;
         if (allowed_.count(extension_of(name)) == 0 || name.rfind("~$", 0) == 0) {
             return;
         }
-        insert_file_.run({path, normalize(path), relative});
+        insert_file_.run({path, key(), relative});
         changes_.reset();
         if (changes_.step()) {
             total_ += changes_.column_int(0);
