@@ -29,10 +29,6 @@ constexpr double exit_wait = 3.0;
 
 enum class Interruption { None, Cancelled, Timeout };
 
-void sleep_seconds(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
 void relay(BatchWorker& worker, const std::string& name, const Event& event, EngineGroups& groups,
            WindowsJob& job) {
     switch (event.kind) {
@@ -174,7 +170,8 @@ JobResult run_one(BatchWorker& worker, const std::string& source, const std::str
                 child.terminate();
                 break;
             }
-            sleep_seconds(pump_pause);
+            // The pause between passes; it ends early when the child exits.
+            child.wait_for(pump_pause);
         }
         if (!child.wait_for(exit_wait)) {
             child.kill();
