@@ -12,6 +12,11 @@
 #endif
 #include <windows.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #include <limits>
 
 namespace tessvane {
@@ -201,9 +206,42 @@ void remove_file(const std::filesystem::path& path) {
 }
 
 std::FILE* create_exclusive(const std::filesystem::path& path) {
-    std::FILE* file = _wfopen(path.c_str(), L"wbx");
-    if (file == nullptr && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        errno = EEXIST;
+    // CREATE_NEW rather than fopen's "x" mode, which the older msvcrt.dll runtime does not know.
+    HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (is_exists(error) || ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            errno = EEXIST;
+        } else if (is_missing(error)) {
+            errno = ENOENT;
+        } else if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
+            errno = EACCES;
+        } else if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) {
+            errno = ENOSPC;
+        } else if (error == ERROR_FILENAME_EXCED_RANGE) {
+            errno = ENAMETOOLONG;
+        } else if (error == ERROR_INVALID_NAME) {
+            errno = EINVAL;
+        } else {
+            errno = EIO;
+        }
+        return nullptr;
+    }
+    // From here the C runtime owns the handle: _close/fclose close it.
+    const int fd =
+        ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd == -1) {
+        const int code = errno;
+        ::CloseHandle(handle);
+        errno = code;
+        return nullptr;
+    }
+    std::FILE* file = ::_fdopen(fd, "wb");
+    if (file == nullptr) {
+        const int code = errno;
+        ::_close(fd);
+        errno = code;
     }
     return file;
 }

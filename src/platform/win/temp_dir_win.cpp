@@ -1,6 +1,7 @@
 #ifdef _WIN32
 #include "platform/temp_dir.h"
 
+#include "model/errors.h"
 #include "platform/utf8_path.h"
 #include "platform/win/win_error.h"
 
@@ -13,6 +14,7 @@
 #include <windows.h>
 
 #include <random>
+#include <system_error>
 #include <utility>
 
 namespace tessvane {
