@@ -15,6 +15,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <unordered_set>
 
@@ -61,13 +62,22 @@ bool is_separator(char c) {
 // not a link or junction. It equals normalize() of the entry's path: resolving links changes
 // nothing after the folder, and case folding works character by character. Deriving it saves
 // the link resolution of every path component for every file.
-std::string entry_key(const std::string& folder_key, const fs::path& name) {
+std::string entry_key(const std::string& folder_key, std::string_view name) {
     std::string key = folder_key;
     if (key.empty() || !is_separator(key.back())) {
         key += separator;
     }
-    key += fold_path_case(path_utf8(name));
+    key += fold_path_case(name);
     return key;
+}
+
+// The last component of a path joined by a folder listing.
+std::string_view name_of(std::string_view path) {
+    std::size_t start = path.size();
+    while (start > 0 && !is_separator(path[start - 1])) {
+        --start;
+    }
+    return path.substr(start);
 }
 
 // The name a chosen folder's prefix is made from: its last component after trailing separators
@@ -140,7 +150,7 @@ public:
           mark_done_(database.prepare("UPDATE dirs SET done=1 WHERE id=?")),
           insert_file_(database.prepare(
               "INSERT OR IGNORE INTO files(source, key, relative) VALUES (?, ?, ?)")),
-          changes_(database.prepare("SELECT changes()")), transaction_(database) {}
+          database_(database), transaction_(database) {}
 
     std::int64_t run() {
         register_chosen_paths();
@@ -232,14 +242,13 @@ private:
             if (is_link_or_junction(entry)) {
                 return;
             }
-            const fs::file_type type = entry.symlink_status().type();
-            const fs::path name = entry.path().filename();
-            if (type == fs::file_type::regular) {
-                add_file(path_utf8(entry.path()), path_utf8(name), relative,
-                         [&] { return entry_key(folder_key, name); });
-            } else if (type == fs::file_type::directory && worker_.options.recursive) {
-                insert_dir_.run(
-                    {path_utf8(entry.path()), entry_key(folder_key, name), root, prefix});
+            // Not a link, so these see the entry itself; they use the type the listing reported.
+            const std::string path = path_utf8(entry.path());
+            const std::string_view name = name_of(path);
+            if (entry.is_regular_file()) {
+                add_file(path, name, relative, [&] { return entry_key(folder_key, name); });
+            } else if (worker_.options.recursive && entry.is_directory()) {
+                insert_dir_.run({path, entry_key(folder_key, name), root, prefix});
             }
         } catch (const fs::filesystem_error& e) {
             worker_.log("无法读取 " + path_utf8(entry.path()) + "：" + e.code().message(), "WARN");
@@ -268,19 +277,18 @@ private:
     // Offers one file to the queue; `key` gives its identity key, asked for only when the
     // file passes the filter.
     template <typename KeyOf>
-    void add_file(const std::string& path, const std::string& name, const std::string& relative,
+    void add_file(const std::string& path, std::string_view name, const std::string& relative,
                   const KeyOf& key) {
         worker_.check();
         ++scanned_;
         if (allowed_.count(extension_of(name)) == 0 || name.rfind("~$", 0) == 0) {
             return;
         }
-        insert_file_.run({path, key(), relative});
-        changes_.reset();
-        if (changes_.step()) {
-            total_ += changes_.column_int(0);
-        }
-        changes_.reset();
+        insert_file_.reset();
+        insert_file_.bind(1, path).bind(2, key()).bind(3, relative);
+        insert_file_.step();
+        insert_file_.reset();
+        total_ += database_.changes();
     }
 
     // Shows the scan text at the first entry and then at most once per interval, with a commit.
@@ -304,7 +312,7 @@ private:
     Statement next_dir_;
     Statement mark_done_;
     Statement insert_file_;
-    Statement changes_;
+    Database& database_;
     ScanTransaction transaction_;
     std::int64_t total_ = 0;
     std::int64_t scanned_ = 0;

@@ -68,6 +68,8 @@ Statement Database::prepare(const std::string& sql) {
     return Statement(handle_, stmt);
 }
 
+std::int64_t Database::changes() const { return sqlite3_changes(handle_); }
+
 Statement::Statement(Statement&& other) noexcept
     : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
 

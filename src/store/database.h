@@ -32,6 +32,8 @@ public:
     // Runs one or more statements without results.
     void exec(const std::string& sql);
     Statement prepare(const std::string& sql);
+    // Rows inserted, changed or deleted by the most recent such statement on this connection.
+    std::int64_t changes() const;
     // Closes the connection; safe to call twice. Finalise statements first.
     void close() noexcept;
 

@@ -11,12 +11,11 @@
 namespace tessvane {
 
 bool is_link_or_junction(const std::filesystem::directory_entry& entry) {
-    const std::filesystem::file_status status = entry.symlink_status();
-    if (status.type() == std::filesystem::file_type::symlink) {
+    if (entry.is_symlink()) {
         return true;
     }
-    // Junctions are folders; a plain file or a folder without a reparse point needs no call.
-    if (status.type() != std::filesystem::file_type::directory) {
+    // Junctions are folders; anything else needs no further call.
+    if (!entry.is_directory()) {
         return false;
     }
     const std::wstring path = entry.path().wstring();
