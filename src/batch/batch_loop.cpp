@@ -143,6 +143,8 @@ void run_batch(BatchWorker& worker) {
         queue = Database::open(workspace->path() / "queue.sqlite");
         queue.exec("PRAGMA journal_mode=WAL");
         queue.exec("PRAGMA cache_size=-4096");
+        // The queue is thrown away with the workspace: no disk syncs needed.
+        queue.exec("PRAGMA synchronous=OFF");
         const std::int64_t total = collect(queue, worker);
         if (total == 0) {
             end = End::Empty;
