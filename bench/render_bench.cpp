@@ -1,0 +1,1517 @@
+// tessvane-render-bench: times tessvane-batch on text-heavy and graphics-heavy PDFs and compares
+// it with MuPDF rasterising alone and with the encoders alone on the same bytes. Run by hand;
+// see README.md for the options and the meaning of each column.
+
+#include "model/limits.h"
+#include "model/options.h"
+#include "platform/temp_dir.h"
+#include "platform/utf8_path.h"
+#include "render/document_job.h"
+#include "render/image_sink.h"
+#include "render/mupdf.h"
+#include "render/renderer.h"
+#include "render/rgb_image.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QPolygonF>
+#include <QRadialGradient>
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <clocale>
+#include <cmath>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <numbers>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <jpeglib.h>
+#include <mupdf/fitz.h>
+#include <zlib.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace tessvane;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string fixed(double value, int digits) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", digits, value);
+    return text;
+}
+
+std::vector<std::string> split_list(const std::string& text) {
+    std::vector<std::string> items;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        if (!item.empty()) {
+            items.push_back(item);
+        }
+    }
+    return items;
+}
+
+// ---- generated documents --------------------------------------------------------------------
+
+// QPdfWriter at 720 dpi: ten device units per PDF point.
+constexpr double dots_per_pt = 10.0;
+constexpr double a4_width_pt = 595.0;
+constexpr double a4_height_pt = 842.0;
+// Bumped whenever the drawings change, so cached files of an older kind are not reused.
+constexpr int generator_version = 2;
+
+class Random {
+public:
+    explicit Random(std::uint32_t seed) : state_(seed == 0 ? 1 : seed) {}
+    std::uint32_t next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return state_;
+    }
+    double unit() { return next() / 4294967296.0; }
+    double range(double low, double high) { return low + (high - low) * unit(); }
+    int below(int n) { return static_cast<int>(unit() * n); }
+
+private:
+    std::uint32_t state_;
+};
+
+const std::array<const char*, 96> vocabulary = {
+    "the",         "of",         "and",        "a",         "to",          "in",
+    "is",          "that",       "for",        "it",        "as",          "with",
+    "was",         "on",         "be",         "by",        "this",        "are",
+    "from",        "or",         "which",      "an",        "but",         "not",
+    "strip",       "page",       "document",   "render",    "encoder",     "buffer",
+    "compression", "thread",     "measure",    "pixel",     "column",      "margin",
+    "paragraph",   "sequence",   "throughput", "latency",   "memory",      "budget",
+    "interval",    "boundary",   "continuous", "section",   "reference",   "algorithm",
+    "structure",   "manuscript", "quarterly",  "estimate",  "procedure",   "variance",
+    "committee",   "agreement",  "northern",   "harbour",   "lantern",     "orchard",
+    "mountain",    "river",      "velocity",   "gradient",  "prism",       "archive",
+    "ledger",      "caravan",    "meridian",   "threshold", "vocabulary",  "ornament",
+    "symmetry",    "parallel",   "consensus",  "framework", "inventory",   "migration",
+    "observatory", "prototype",  "hypothesis", "narrative", "integration", "calibration",
+    "1998",        "2024",       "42",         "3.14",      "17%",         "(see",
+    "below)",      "Table",      "Figure",     "—",         "e.g.",        "i.e."};
+
+QFont pixel_font(const char* family, double size_pt, bool bold) {
+    QFont font(family);
+    font.setPixelSize(static_cast<int>(std::lround(size_pt * dots_per_pt)));
+    font.setBold(bold);
+    return font;
+}
+
+// Dense single-column text: 8.5 pt serif body on 10.5 pt leading, a bold heading every
+// paragraph or so, a page number at the foot: about 70 lines of 100 characters.
+void draw_text_page(QPainter& painter, int number, Random& rng) {
+    const QFont body = pixel_font("DejaVu Serif", 8.5, false);
+    const QFont heading = pixel_font("DejaVu Sans", 10.5, true);
+    const double left = 42 * dots_per_pt;
+    const double right = (a4_width_pt - 42) * dots_per_pt;
+    const double bottom = (a4_height_pt - 48) * dots_per_pt;
+    const double leading = 10.5 * dots_per_pt;
+    const QFontMetricsF body_metrics(body, painter.device());
+    const double space = body_metrics.horizontalAdvance(QStringLiteral(" "));
+
+    painter.setPen(Qt::black);
+    double y = 52 * dots_per_pt;
+    int section = 1;
+    bool capital = true;
+    while (y < bottom) {
+        painter.setFont(heading);
+        painter.drawText(QPointF(left, y), QString("%1.%2 %3 %4 of the %5")
+                                               .arg(number)
+                                               .arg(section++)
+                                               .arg(vocabulary[24 + rng.below(48)])
+                                               .arg(vocabulary[24 + rng.below(48)])
+                                               .arg(vocabulary[24 + rng.below(48)]));
+        y += leading * 1.4;
+        painter.setFont(body);
+        const int lines = 8 + rng.below(14);
+        for (int line = 0; line < lines && y < bottom; ++line, y += leading) {
+            QString text;
+            double x = 0;
+            const double room =
+                line + 1 == lines ? (right - left) * rng.range(0.3, 0.9) : right - left;
+            for (;;) {
+                QString word =
+                    QString::fromUtf8(vocabulary[rng.below(static_cast<int>(vocabulary.size()))]);
+                if (capital) {
+                    word[0] = word[0].toUpper();
+                    capital = false;
+                }
+                if (rng.below(10) == 0) {
+                    word += rng.below(3) == 0 ? ',' : '.';
+                    capital = word.endsWith('.');
+                }
+                const double advance = body_metrics.horizontalAdvance(word);
+                if (x + advance > room) {
+                    break;
+                }
+                text += word;
+                text += ' ';
+                x += advance + space;
+            }
+            painter.drawText(QPointF(left, y), text);
+        }
+        y += leading * 0.8;
+    }
+    painter.setFont(pixel_font("DejaVu Sans", 8, false));
+    painter.drawText(
+        QRectF(0, (a4_height_pt - 34) * dots_per_pt, a4_width_pt * dots_per_pt, 14 * dots_per_pt),
+        Qt::AlignHCenter | Qt::AlignTop, QString("— %1 —").arg(number));
+}
+
+QColor random_colour(Random& rng, int alpha = 255) {
+    return QColor::fromHsv(rng.below(360), 80 + rng.below(160), 120 + rng.below(130), alpha);
+}
+
+QBrush random_brush(Random& rng, const QRectF& box) {
+    const int pick = rng.below(10);
+    if (pick < 2) {
+        QLinearGradient g(box.topLeft(), box.bottomRight());
+        g.setColorAt(0, random_colour(rng));
+        g.setColorAt(1, random_colour(rng));
+        return QBrush(g);
+    }
+    if (pick < 4) {
+        QRadialGradient g(box.center(), box.width() / 2);
+        g.setColorAt(0, random_colour(rng));
+        g.setColorAt(1, random_colour(rng));
+        return QBrush(g);
+    }
+    return QBrush(random_colour(rng, pick < 6 ? 150 : 255));
+}
+
+// Many filled and stroked shapes: gradient bands, a hairline grid, 260 rectangles, ellipses,
+// stars and Bézier blobs (solid, semi-transparent or gradient fills) and three long polylines.
+void draw_vector_page(QPainter& painter, int number, Random& rng) {
+    const double w = a4_width_pt * dots_per_pt;
+    const double h = a4_height_pt * dots_per_pt;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+
+    for (int band = 0; band < 6; ++band) {
+        const QRectF box(0, band * h / 6, w, h / 6);
+        QLinearGradient g(box.topLeft(), box.topRight());
+        g.setColorAt(0, random_colour(rng));
+        g.setColorAt(0.5, QColor(250, 250, 250));
+        g.setColorAt(1, random_colour(rng));
+        painter.fillRect(box, g);
+    }
+    painter.setPen(QPen(QColor(90, 100, 120), 0.3 * dots_per_pt));
+    for (double x = 12; x < a4_width_pt; x += 12) {
+        painter.drawLine(QPointF(x * dots_per_pt, 0), QPointF(x * dots_per_pt, h));
+    }
+    for (double y = 12; y < a4_height_pt; y += 12) {
+        painter.drawLine(QPointF(0, y * dots_per_pt), QPointF(w, y * dots_per_pt));
+    }
+
+    for (int i = 0; i < 260; ++i) {
+        const double size = rng.range(12, 90) * dots_per_pt;
+        const QRectF box(rng.range(-20, a4_width_pt - 20) * dots_per_pt,
+                         rng.range(-20, a4_height_pt - 20) * dots_per_pt, size,
+                         size * rng.range(0.5, 1.5));
+        painter.setBrush(random_brush(rng, box));
+        painter.setPen(QPen(random_colour(rng), rng.range(0.4, 2.5) * dots_per_pt));
+        switch (rng.below(4)) {
+        case 0:
+            painter.drawRect(box);
+            break;
+        case 1:
+            painter.drawEllipse(box);
+            break;
+        case 2: {
+            QPolygonF star;
+            const int points = 5 + rng.below(4);
+            for (int k = 0; k < 2 * points; ++k) {
+                const double angle = k * std::numbers::pi / points;
+                const double radius = (k % 2 == 0 ? 0.5 : 0.22) * box.width();
+                star << box.center() + QPointF(radius * std::cos(angle), radius * std::sin(angle));
+            }
+            painter.drawPolygon(star);
+            break;
+        }
+        default: {
+            QPainterPath blob(box.topLeft());
+            blob.cubicTo(box.topRight(), box.bottomRight() + QPointF(size / 3, 0),
+                         box.bottomLeft());
+            blob.cubicTo(box.bottomLeft() - QPointF(size / 2, 0), box.center(), box.topLeft());
+            painter.drawPath(blob);
+            break;
+        }
+        }
+    }
+
+    painter.setBrush(Qt::NoBrush);
+    for (int series = 0; series < 3; ++series) {
+        QPolygonF line;
+        double value = rng.range(0.3, 0.7);
+        for (int k = 0; k <= 400; ++k) {
+            value = std::clamp(value + rng.range(-0.03, 0.03), 0.05, 0.95);
+            line << QPointF((30 + k * 535.0 / 400) * dots_per_pt,
+                            (a4_height_pt - 40 - value * 220) * dots_per_pt);
+        }
+        painter.setPen(QPen(random_colour(rng), 1.2 * dots_per_pt));
+        painter.drawPolyline(line);
+    }
+    painter.setPen(Qt::black);
+    painter.setFont(pixel_font("DejaVu Sans", 9, true));
+    painter.drawText(QPointF(30 * dots_per_pt, 24 * dots_per_pt), QString("Plate %1").arg(number));
+}
+
+enum class Kind { Text, Vector };
+
+const char* kind_name(Kind kind) {
+    return kind == Kind::Text ? "text" : "vector";
+}
+
+// Writes an A4 PDF of `pages` pages of one kind with QPdfWriter; the file appears only when
+// complete.
+void write_pdf(const fs::path& path, Kind kind, int pages) {
+    ensure_qt_application();
+    const fs::path partial = path.string() + ".part";
+    {
+        QPdfWriter writer(QString::fromStdString(partial.string()));
+        writer.setResolution(720);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setCreator(QStringLiteral("tessvane-render-bench"));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            throw std::runtime_error("cannot write " + partial.string());
+        }
+        for (int i = 0; i < pages; ++i) {
+            if (i > 0) {
+                writer.newPage();
+            }
+            Random rng(0x9E3779B9u * static_cast<std::uint32_t>(i + 1) +
+                       (kind == Kind::Text ? 17u : 91u));
+            painter.save();
+            if (kind == Kind::Text) {
+                draw_text_page(painter, i + 1, rng);
+            } else {
+                draw_vector_page(painter, i + 1, rng);
+            }
+            painter.restore();
+        }
+        if (!painter.end()) {
+            throw std::runtime_error("cannot finish " + partial.string());
+        }
+    }
+    fs::rename(partial, path);
+}
+
+fs::path generated_pdf(const fs::path& folder, Kind kind, int pages) {
+    fs::path path = folder / (std::string(kind_name(kind)) + "-" + std::to_string(pages) + "p-v" +
+                              std::to_string(generator_version) + ".pdf");
+    if (!fs::exists(path)) {
+        std::fprintf(stderr, "generating %s ...\n", path.filename().c_str());
+        const auto started = Clock::now();
+        write_pdf(path, kind, pages);
+        std::fprintf(stderr, "  %.1f s, %.1f MB\n", seconds_since(started),
+                     static_cast<double>(fs::file_size(path)) / 1e6);
+    }
+    return path;
+}
+
+// ---- raster-only pass -----------------------------------------------------------------------
+
+// Rasterises `clip` of `list` into `samples` (clip-sized RGB, tight rows) on white, the way
+// the engine renders a strip, but into memory the caller reuses. Only MuPDF code runs inside
+// the jump frame; the message of a failure is copied into `message`.
+bool render_strip(fz_context* ctx, fz_display_list* list, fz_matrix ctm, fz_irect clip,
+                  unsigned char* samples, char* message, std::size_t message_size) {
+    fz_pixmap* pix = nullptr;
+    fz_device* dev = nullptr;
+    bool ok = true;
+    fz_var(pix);
+    fz_var(dev);
+    fz_var(ok);
+    fz_try(ctx) {
+        pix = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_rgb(ctx), clip, nullptr, 0, samples);
+        fz_clear_pixmap_with_value(ctx, pix, 255);
+        dev = fz_new_draw_device_with_bbox(ctx, fz_identity, pix, &clip);
+        fz_run_display_list(ctx, list, dev, ctm, fz_rect_from_irect(clip), nullptr);
+        fz_close_device(ctx, dev);
+    }
+    fz_always(ctx) {
+        fz_drop_device(ctx, dev);
+        fz_drop_pixmap(ctx, pix);
+    }
+    fz_catch(ctx) {
+        ok = false;
+        const char* text = fz_caught_message(ctx);
+        std::snprintf(message, message_size, "%s", text != nullptr ? text : "MuPDF error");
+    }
+    return ok;
+}
+
+// Receives the long image top to bottom in blocks of the full canvas width.
+class RowConsumer {
+public:
+    virtual ~RowConsumer() = default;
+    virtual void write(const RgbView& rows) = 0;
+    virtual void end() = 0;
+};
+
+struct PageGeometry {
+    int index = 0;
+    float scale = 1;
+    int width = 0;
+    int height = 0;
+};
+
+// The long image of one PDF at the engine's geometry (options `width`, `padding`, `gap`,
+// strip height from `memory_mb`), produced page by page and strip by strip with MuPDF.
+class LongImage {
+public:
+    // Opens the document and measures every page, as the engine's planning does.
+    LongImage(const fs::path& pdf, const Options& options)
+        : options_(options), document_(context_, pdf) {
+        const int count = document_.page_count();
+        total_height_ = 2 * std::int64_t{options_.padding} +
+                        std::int64_t{options_.gap} * std::max(0, count - 1);
+        int widest = 0;
+        for (int index = 0; index < count; ++index) {
+            mupdf::Page page(document_, index);
+            const mupdf::Rect rect = page.bounds();
+            const float scale = options_.sizing == "width"
+                                    ? static_cast<float>(options_.width) / rect.width()
+                                    : static_cast<float>(options_.dpi) / 72.0f;
+            const mupdf::IRect bounds = mupdf::page_pixel_bounds(rect, scale);
+            pages_.push_back({index, scale, static_cast<int>(bounds.width()),
+                              static_cast<int>(bounds.height())});
+            widest = std::max(widest, pages_.back().width);
+            total_height_ += pages_.back().height;
+        }
+        canvas_width_ = widest + 2 * options_.padding;
+        strip_height_ = strip_rows(options_.memory_mb, canvas_width_);
+        plan_seconds_ = seconds_since(created_);
+    }
+
+    int pages() const { return static_cast<int>(pages_.size()); }
+    int canvas_width() const { return canvas_width_; }
+    std::int64_t total_height() const { return total_height_; }
+    int strip_height() const { return strip_height_; }
+
+    // Rasterises every page in strips of `strip_height` rows (plus the engine's two rows of
+    // overlap on each side) into one reused buffer. Without consumers that is all, and the
+    // time is kept as `raster_seconds`. With consumers each strip is also centred on the
+    // background and handed over, with padding and gaps as blank blocks of at most 128 rows:
+    // the same blocks the engine's writers receive.
+    void run(const std::vector<RowConsumer*>& consumers) {
+        const auto started = Clock::now();
+        const bool compose = !consumers.empty();
+        const Rgb background = parse_colour(options_.background);
+        RgbImage strip;
+        RgbImage blank;
+        if (compose) {
+            strip.reset(canvas_width_, strip_height_, background);
+            blank.reset(canvas_width_, static_cast<int>(limits::blank_block_rows), background);
+        }
+        const auto hand_over = [&](const RgbView& rows) {
+            for (RowConsumer* consumer : consumers) {
+                consumer->write(rows);
+            }
+        };
+        const auto hand_over_blank = [&](std::int64_t rows) {
+            while (rows > 0) {
+                const auto n = static_cast<int>(std::min(rows, limits::blank_block_rows));
+                hand_over(blank.view().rows(0, n));
+                rows -= n;
+            }
+        };
+
+        int widest = 0;
+        for (const auto& p : pages_) {
+            widest = std::max(widest, p.width);
+        }
+        std::vector<unsigned char> samples(static_cast<std::size_t>(widest) * 3 *
+                                           static_cast<std::size_t>(strip_height_ + 4));
+        if (compose) {
+            hand_over_blank(options_.padding);
+        }
+        int composed_width = -1;
+        char message[512] = {};
+        for (std::size_t i = 0; i < pages_.size(); ++i) {
+            const PageGeometry& g = pages_[i];
+            mupdf::Page page(document_, g.index);
+            const mupdf::Rect rect = page.bounds();
+            const mupdf::IRect bounds = mupdf::page_pixel_bounds(rect, g.scale);
+            mupdf::DisplayList list(context_, page);
+            const fz_matrix ctm =
+                fz_concat(fz_translate(-rect.x0, -rect.y0), fz_scale(g.scale, g.scale));
+            const int offset_x = (canvas_width_ - g.width) / 2;
+            for (int r = 0; r < g.height; r += strip_height_) {
+                const int k = std::min(strip_height_, g.height - r);
+                const fz_irect clip{bounds.x0, bounds.y0 + std::max(0, r - 2), bounds.x0 + g.width,
+                                    bounds.y0 + std::min(g.height, r + k + 2)};
+                if (!render_strip(context_.get(), list.get(), ctm, clip, samples.data(), message,
+                                  sizeof message)) {
+                    throw std::runtime_error(std::string("MuPDF: ") + message);
+                }
+                if (!compose) {
+                    continue;
+                }
+                const RgbView tile{samples.data(), clip.x1 - clip.x0, clip.y1 - clip.y0,
+                                   static_cast<std::size_t>(clip.x1 - clip.x0) * 3};
+                if (g.width != composed_width) {
+                    strip.fill(background);
+                    composed_width = g.width;
+                }
+                strip.paste(tile.crop(0, bounds.y0 + r - clip.y0, g.width, k), offset_x, 0);
+                hand_over(strip.view().rows(0, k));
+            }
+            if (compose && i + 1 != pages_.size()) {
+                hand_over_blank(options_.gap);
+            }
+        }
+        if (compose) {
+            hand_over_blank(options_.padding);
+            for (RowConsumer* consumer : consumers) {
+                consumer->end();
+            }
+        } else {
+            raster_seconds_ = plan_seconds_ + seconds_since(started);
+        }
+    }
+
+    // Context, opening and planning plus the last run without consumers.
+    double raster_seconds() const { return raster_seconds_; }
+
+private:
+    Clock::time_point created_ = Clock::now(); // first: the MuPDF context and document follow
+    Options options_;
+    mupdf::Context context_;
+    mupdf::Document document_;
+    std::vector<PageGeometry> pages_;
+    int canvas_width_ = 0;
+    std::int64_t total_height_ = 0;
+    int strip_height_ = 0;
+    double plan_seconds_ = 0;
+    double raster_seconds_ = 0;
+};
+
+// ---- encode-only consumers ------------------------------------------------------------------
+
+// Cuts the incoming rows into parts of at most `limit` rows, as the image sink does.
+class PartCutter : public RowConsumer {
+public:
+    PartCutter(std::int64_t limit, std::int64_t total) : limit_(limit), total_(total) {}
+
+    void write(const RgbView& rows) override {
+        int cursor = 0;
+        while (cursor < rows.height) {
+            if (part_height_ == 0) {
+                part_height_ = std::min(limit_, total_ - written_);
+                part_row_ = 0;
+                start_part(part_height_);
+            }
+            const auto n = static_cast<int>(
+                std::min<std::int64_t>(rows.height - cursor, part_height_ - part_row_));
+            part_rows(rows.rows(cursor, n));
+            part_row_ += n;
+            written_ += n;
+            cursor += n;
+            if (part_row_ == part_height_) {
+                end_part();
+                part_height_ = 0;
+            }
+        }
+    }
+    void end() override {
+        if (written_ != total_ || part_height_ != 0) {
+            throw std::logic_error("encode pass: row count differs from the plan");
+        }
+    }
+
+    double seconds() const { return seconds_; }
+    std::int64_t bytes() const { return bytes_; }
+
+protected:
+    virtual void start_part(std::int64_t rows) = 0;
+    virtual void part_rows(const RgbView& rows) = 0;
+    virtual void end_part() = 0;
+
+    double seconds_ = 0;
+    std::int64_t bytes_ = 0;
+
+private:
+    std::int64_t limit_;
+    std::int64_t total_;
+    std::int64_t written_ = 0;
+    std::int64_t part_height_ = 0;
+    std::int64_t part_row_ = 0;
+};
+
+// Deflate level 6, zlib format, default strategy and window, over scanlines with a 0 filter
+// byte, fed at most 64 rows at a time from each block: the PNG writer's compression work
+// (without chunk CRCs and file writes). Output goes to one reused buffer and is only counted.
+class DeflateOnly final : public PartCutter {
+public:
+    DeflateOnly(int width, std::int64_t limit, std::int64_t total)
+        : PartCutter(limit, total), row_bytes_(static_cast<std::size_t>(width) * 3 + 1) {
+        if (deflateInit(&stream_, limits::png_compression_level) != Z_OK) {
+            throw std::runtime_error("deflateInit failed");
+        }
+        scanlines_.assign(row_bytes_ * limits::png_rows_per_feed, 0);
+        out_.resize(deflateBound(&stream_, static_cast<uLong>(scanlines_.size())));
+    }
+    ~DeflateOnly() override { deflateEnd(&stream_); }
+    DeflateOnly(const DeflateOnly&) = delete;
+    DeflateOnly& operator=(const DeflateOnly&) = delete;
+
+private:
+    void start_part(std::int64_t) override {}
+
+    void part_rows(const RgbView& rows) override {
+        const auto started = Clock::now();
+        const auto feed = static_cast<int>(limits::png_rows_per_feed);
+        for (int first = 0; first < rows.height; first += feed) {
+            const int count = std::min(feed, rows.height - first);
+            std::uint8_t* line = scanlines_.data();
+            for (int r = 0; r < count; ++r, line += row_bytes_) {
+                std::memcpy(line + 1, rows.row(first + r), row_bytes_ - 1);
+            }
+            run(scanlines_.data(), row_bytes_ * static_cast<std::size_t>(count), Z_NO_FLUSH);
+        }
+        seconds_ += seconds_since(started);
+    }
+
+    void end_part() override {
+        const auto started = Clock::now();
+        run(nullptr, 0, Z_FINISH);
+        deflateReset(&stream_);
+        seconds_ += seconds_since(started);
+    }
+
+    void run(const std::uint8_t* data, std::size_t size, int flush) {
+        stream_.next_in = const_cast<Bytef*>(data);
+        stream_.avail_in = static_cast<uInt>(size);
+        for (;;) {
+            stream_.next_out = out_.data();
+            stream_.avail_out = static_cast<uInt>(std::min<std::size_t>(out_.size(), UINT_MAX));
+            const int code = deflate(&stream_, flush);
+            if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR) {
+                throw std::runtime_error(std::string("deflate failed: ") + zError(code));
+            }
+            bytes_ += static_cast<std::int64_t>(out_.size() - stream_.avail_out);
+            if (flush == Z_FINISH ? code == Z_STREAM_END
+                                  : stream_.avail_in == 0 && stream_.avail_out != 0) {
+                return;
+            }
+        }
+    }
+
+    z_stream stream_{};
+    std::size_t row_bytes_;
+    std::vector<std::uint8_t> scanlines_;
+    std::vector<std::uint8_t> out_;
+};
+
+// libjpeg's error model stays inside the jpeg_* step functions below: each sets its own jump
+// point, and only plain C data lives in a JpegStream.
+struct JpegErrors {
+    jpeg_error_mgr pub; // first member: libjpeg sees only this part
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+// Hands libjpeg one reused buffer and only counts what passes through it.
+struct CountingDestination {
+    jpeg_destination_mgr pub; // first member
+    JOCTET* buffer;
+    std::size_t capacity;
+    std::size_t total;
+};
+
+struct JpegStream {
+    jpeg_compress_struct cinfo;
+    JpegErrors errors;
+    CountingDestination dest;
+    bool created;
+};
+
+void jpeg_raise(j_common_ptr cinfo) {
+    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+void jpeg_quiet(j_common_ptr) {}
+
+void counting_init(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<CountingDestination*>(cinfo->dest);
+    dest->pub.next_output_byte = dest->buffer;
+    dest->pub.free_in_buffer = dest->capacity;
+}
+
+boolean counting_empty(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<CountingDestination*>(cinfo->dest);
+    dest->total += dest->capacity;
+    dest->pub.next_output_byte = dest->buffer;
+    dest->pub.free_in_buffer = dest->capacity;
+    return TRUE;
+}
+
+void counting_term(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<CountingDestination*>(cinfo->dest);
+    dest->total += dest->capacity - dest->pub.free_in_buffer;
+}
+
+void jpeg_release(JpegStream* s) noexcept {
+    if (s->created) {
+        jpeg_destroy_compress(&s->cinfo);
+        s->created = false;
+    }
+}
+
+// Starts one part with the engine's settings: quality, 4:4:4, standard Huffman tables, JFIF
+// density. Each step returns false with libjpeg's message in s->errors after a failure.
+bool jpeg_begin(JpegStream* s, int width, int height, int quality, int dpi) noexcept {
+    jpeg_compress_struct* cinfo = &s->cinfo;
+    s->errors.message[0] = '\0';
+    cinfo->err = jpeg_std_error(&s->errors.pub);
+    s->errors.pub.error_exit = jpeg_raise;
+    s->errors.pub.output_message = jpeg_quiet;
+    s->dest.pub.init_destination = counting_init;
+    s->dest.pub.empty_output_buffer = counting_empty;
+    s->dest.pub.term_destination = counting_term;
+    if (setjmp(s->errors.jump) != 0) {
+        jpeg_release(s);
+        return false;
+    }
+    jpeg_CreateCompress(cinfo, JPEG_LIB_VERSION, sizeof *cinfo);
+    s->created = true;
+    cinfo->dest = &s->dest.pub;
+    cinfo->image_width = static_cast<JDIMENSION>(width);
+    cinfo->image_height = static_cast<JDIMENSION>(height);
+    cinfo->input_components = 3;
+    cinfo->in_color_space = JCS_RGB;
+    jpeg_set_defaults(cinfo);
+    jpeg_set_quality(cinfo, quality, TRUE);
+    for (int i = 0; i < cinfo->num_components; ++i) {
+        cinfo->comp_info[i].h_samp_factor = 1;
+        cinfo->comp_info[i].v_samp_factor = 1;
+    }
+    cinfo->write_JFIF_header = TRUE;
+    cinfo->density_unit = 1;
+    cinfo->X_density = static_cast<UINT16>(dpi);
+    cinfo->Y_density = static_cast<UINT16>(dpi);
+    cinfo->optimize_coding = FALSE;
+    jpeg_start_compress(cinfo, TRUE);
+    return true;
+}
+
+void jpeg_write_view(JpegStream* s, const RgbView* image) {
+    JSAMPROW rows[32];
+    for (int done = 0; done < image->height;) {
+        const int count = std::min(32, image->height - done);
+        for (int i = 0; i < count; ++i) {
+            rows[i] = const_cast<JSAMPROW>(image->row(done + i));
+        }
+        jpeg_write_scanlines(&s->cinfo, rows, static_cast<JDIMENSION>(count));
+        done += count;
+    }
+}
+
+bool jpeg_add(JpegStream* s, const RgbView* image) noexcept {
+    if (setjmp(s->errors.jump) != 0) {
+        jpeg_release(s);
+        return false;
+    }
+    jpeg_write_view(s, image);
+    return true;
+}
+
+bool jpeg_end(JpegStream* s) noexcept {
+    if (setjmp(s->errors.jump) != 0) {
+        jpeg_release(s);
+        return false;
+    }
+    jpeg_finish_compress(&s->cinfo);
+    jpeg_release(s);
+    return true;
+}
+
+// The JPEG part writer's work: one baseline JPEG per part, fed block by block as the rows
+// arrive, written into a reused buffer and only counted.
+class JpegOnly final : public PartCutter {
+public:
+    JpegOnly(int width, std::int64_t limit, std::int64_t total, const Options& options)
+        : PartCutter(limit, total), width_(width), quality_(std::clamp(options.quality, 1, 100)),
+          dpi_(std::clamp(options.dpi, 1, 65535)), buffer_(std::size_t{256} * 1024),
+          stream_(std::make_unique<JpegStream>()) {
+        stream_->dest.buffer = buffer_.data();
+        stream_->dest.capacity = buffer_.size();
+    }
+    ~JpegOnly() override { jpeg_release(stream_.get()); }
+    JpegOnly(const JpegOnly&) = delete;
+    JpegOnly& operator=(const JpegOnly&) = delete;
+
+private:
+    void start_part(std::int64_t rows) override {
+        const auto started = Clock::now();
+        const bool ok = jpeg_begin(stream_.get(), width_, static_cast<int>(rows), quality_, dpi_);
+        seconds_ += seconds_since(started);
+        check(ok);
+    }
+    void part_rows(const RgbView& rows) override {
+        const auto started = Clock::now();
+        const bool ok = jpeg_add(stream_.get(), &rows);
+        seconds_ += seconds_since(started);
+        check(ok);
+    }
+    void end_part() override {
+        const auto started = Clock::now();
+        const bool ok = jpeg_end(stream_.get());
+        seconds_ += seconds_since(started);
+        check(ok);
+        bytes_ = static_cast<std::int64_t>(stream_->dest.total);
+    }
+    void check(bool ok) const {
+        if (!ok) {
+            throw std::runtime_error(std::string("libjpeg: ") + stream_->errors.message);
+        }
+    }
+
+    int width_;
+    int quality_;
+    int dpi_;
+    std::vector<JOCTET> buffer_;
+    std::unique_ptr<JpegStream> stream_; // fixed address: libjpeg points into it
+};
+
+// ---- tessvane-batch as a child process ------------------------------------------------------
+
+bool write_all(int fd, const void* data, std::size_t size) {
+    const auto* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = write(fd, p, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool read_all(int fd, void* data, std::size_t size) {
+    auto* p = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = read(fd, p, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void put_strings(std::string& out, const std::vector<std::string>& items) {
+    const std::uint64_t count = items.size();
+    out.append(reinterpret_cast<const char*>(&count), sizeof count);
+    for (const auto& item : items) {
+        const std::uint64_t size = item.size();
+        out.append(reinterpret_cast<const char*>(&size), sizeof size);
+        out += item;
+    }
+}
+
+bool read_strings(int fd, std::vector<std::string>& items) {
+    std::uint64_t count = 0;
+    if (!read_all(fd, &count, sizeof count)) {
+        return false;
+    }
+    items.assign(count, std::string());
+    for (auto& item : items) {
+        std::uint64_t size = 0;
+        if (!read_all(fd, &size, sizeof size)) {
+            return false;
+        }
+        item.resize(size);
+        if (size > 0 && !read_all(fd, item.data(), size)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What became of one child.
+struct ChildOutcome {
+    int spawn_error = 0;   // errno when it could not be started
+    int status = 0;        // wait status
+    double wall = 0;       // seconds from start to reaped
+    long peak_rss_kib = 0; // ru_maxrss
+    double cpu = 0;        // user plus system seconds
+};
+
+// Starts args[0] with `env`, standard input from /dev/null and standard output and error into
+// files[0] and files[1], and waits for it.
+ChildOutcome spawn_and_wait(const std::vector<std::string>& files, std::vector<std::string>& args,
+                            std::vector<std::string>& env) {
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
+    for (auto& e : env) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, files[0].c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, files[1].c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    ChildOutcome outcome;
+    pid_t pid = 0;
+    const auto started = Clock::now();
+    outcome.spawn_error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (outcome.spawn_error != 0) {
+        return outcome;
+    }
+    rusage usage{};
+    while (wait4(pid, &outcome.status, 0, &usage) < 0) {
+        if (errno != EINTR) {
+            outcome.spawn_error = errno;
+            return outcome;
+        }
+    }
+    outcome.wall = seconds_since(started);
+    outcome.peak_rss_kib = usage.ru_maxrss;
+    outcome.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return outcome;
+}
+
+[[noreturn]] void launcher_loop(int requests, int replies) {
+    for (;;) {
+        std::vector<std::string> files;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        if (!read_strings(requests, files) || !read_strings(requests, args) ||
+            !read_strings(requests, env)) {
+            _exit(0);
+        }
+        const ChildOutcome outcome = spawn_and_wait(files, args, env);
+        if (!write_all(replies, &outcome, sizeof outcome)) {
+            _exit(1);
+        }
+    }
+}
+
+// Starts the measured children from a helper process forked at the top of main, while this
+// process is still small. The peak RSS that wait4 reports for a child counts what its parent
+// had resident when the child was started (fork copies the parent's resident pages into the
+// child's count, and vfork-style spawning hands over the parent's high-water mark), so a child
+// started from this process after it has rendered would report this process's memory.
+class Launcher {
+public:
+    // Forks the helper; must run before any thread exists.
+    Launcher() {
+        int to_helper[2];
+        int from_helper[2];
+        if (pipe2(to_helper, O_CLOEXEC) != 0 || pipe2(from_helper, O_CLOEXEC) != 0) {
+            throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+        }
+        pid_ = fork();
+        if (pid_ < 0) {
+            throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+        }
+        if (pid_ == 0) {
+            close(to_helper[1]);
+            close(from_helper[0]);
+            launcher_loop(to_helper[0], from_helper[1]);
+        }
+        close(to_helper[0]);
+        close(from_helper[1]);
+        requests_ = to_helper[1];
+        replies_ = from_helper[0];
+    }
+    // Closing the request pipe ends the helper.
+    ~Launcher() {
+        close(requests_);
+        close(replies_);
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    Launcher(const Launcher&) = delete;
+    Launcher& operator=(const Launcher&) = delete;
+
+    ChildOutcome run(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                     const std::string& out_file, const std::string& err_file) {
+        std::string request;
+        put_strings(request, {out_file, err_file});
+        put_strings(request, args);
+        put_strings(request, env);
+        ChildOutcome outcome;
+        if (!write_all(requests_, request.data(), request.size()) ||
+            !read_all(replies_, &outcome, sizeof outcome)) {
+            throw std::runtime_error("the launcher process has gone");
+        }
+        if (outcome.spawn_error != 0) {
+            throw std::runtime_error("cannot run " + args[0] + ": " +
+                                     std::strerror(outcome.spawn_error));
+        }
+        return outcome;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int requests_ = -1;
+    int replies_ = -1;
+};
+
+struct BatchRun {
+    double wall = 0;
+    double cpu = 0;
+    double peak_rss_mb = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::int64_t images = 0;
+};
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string tail(const std::string& text, std::size_t chars) {
+    return text.size() <= chars ? text : "..." + text.substr(text.size() - chars);
+}
+
+// Runs `batch` on one PDF into a fresh output folder with the image format set and every other
+// option at its default, and takes its wall time, CPU time and peak RSS. Those cover the
+// document-job process that tessvane-batch starts for the PDF as well: wait4 counts the
+// children a process has reaped, and ru_maxrss is the largest single process among them (not
+// their sum). The output is deleted afterwards. Throws when the run does not report success.
+BatchRun run_batch(Launcher& launcher, const fs::path& batch, const fs::path& pdf,
+                   const std::string& format, bool sequential, const fs::path& work) {
+    const fs::path output = work / "output";
+    const std::string out_log = path_utf8(work / "batch-stdout.txt");
+    const std::string err_log = path_utf8(work / "batch-stderr.txt");
+    fs::remove_all(output);
+
+    const std::vector<std::string> args = {
+        path_utf8(batch), "--options",       nlohmann::json{{"image_format", format}}.dump(),
+        "--output",       path_utf8(output), path_utf8(pdf)};
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("TESSVANE_SEQUENTIAL=", 0) != 0 &&
+            entry.rfind("QT_QPA_PLATFORM=", 0) != 0) {
+            env.push_back(entry);
+        }
+    }
+    env.emplace_back("QT_QPA_PLATFORM=offscreen");
+    if (sequential) {
+        env.emplace_back("TESSVANE_SEQUENTIAL=1");
+    }
+    const ChildOutcome child = launcher.run(args, env, out_log, err_log);
+    BatchRun run;
+    run.wall = child.wall;
+    run.peak_rss_mb = static_cast<double>(child.peak_rss_kib) / 1024.0;
+    run.cpu = child.cpu;
+
+    const std::string out = read_text(out_log);
+    const auto record = nlohmann::json::parse(out.substr(0, out.find('\n')), nullptr, false);
+    const bool success = WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0 &&
+                         record.is_object() && record.value("status", "") == "success";
+    if (!success) {
+        throw std::runtime_error("tessvane-batch did not succeed on " + path_utf8(pdf) +
+                                 "\nstdout: " + tail(out, 800) +
+                                 "\nstderr: " + tail(read_text(err_log), 800));
+    }
+    run.width = record.value("width", std::int64_t{0});
+    run.height = record.value("height", std::int64_t{0});
+    run.images = record.value("count", std::int64_t{0});
+    // The folder also receives the batch's CSV report; only the images are counted.
+    const std::string extension = format == "PNG" ? ".png" : ".jpg";
+    std::int64_t files = 0;
+    for (const auto& entry : fs::directory_iterator(output)) {
+        files += entry.is_regular_file() && entry.path().extension() == extension ? 1 : 0;
+    }
+    fs::remove_all(output);
+    if (files != run.images) {
+        throw std::runtime_error("tessvane-batch reported " + std::to_string(run.images) +
+                                 " images but left " + std::to_string(files));
+    }
+    return run;
+}
+
+// ---- command line, measurement and report ---------------------------------------------------
+
+struct Settings {
+    fs::path batch;
+    fs::path work;
+    std::vector<int> pages = {25, 100, 400};
+    std::vector<Kind> kinds = {Kind::Text, Kind::Vector};
+    std::vector<std::string> formats = {"PNG", "JPEG"};
+    std::vector<bool> modes = {false}; // sequential?
+    std::vector<fs::path> documents;   // given PDFs
+    bool generated = true;
+    int repeat = 1;
+    fs::path csv;
+};
+
+struct Document {
+    std::string name;
+    std::string group; // kind of a generated document, empty for a given one
+    fs::path path;
+};
+
+struct Row {
+    std::string document;
+    std::string group;
+    int pages = 0;
+    std::string format;
+    bool sequential = false;
+    double wall = 0;
+    double rss_mb = 0;
+    double raster = 0;
+    double encode = 0;
+    double cpu = 0;
+    std::int64_t pixels = 0;
+
+    double per_page() const { return wall / pages; }
+    double megapixels_per_second() const { return static_cast<double>(pixels) / 1e6 / wall; }
+    double ratio_max() const { return wall / std::max(raster, encode); }
+    double ratio_sum() const { return wall / (raster + encode); }
+};
+
+constexpr double overlap_target = 1.15;
+constexpr double rss_flat_tolerance = 0.10;
+constexpr double png_rss_limit_mb = 100.0;
+
+int usage(const char* problem) {
+    std::fprintf(
+        stderr,
+        "%s%s"
+        "usage: tessvane-render-bench [options]\n"
+        "  --batch PATH     tessvane-batch to measure (default: the one next to this program)\n"
+        "  --work DIR       cached PDFs and scratch output (default: "
+        "<temp>/tessvane-render-bench)\n"
+        "  --pages LIST     page counts of the generated PDFs (default 25,100,400)\n"
+        "  --kinds LIST     text,vector (default both)\n"
+        "  --formats LIST   PNG,JPEG (default both)\n"
+        "  --mode LIST      threaded,sequential (default threaded; sequential runs the child\n"
+        "                   with TESSVANE_SEQUENTIAL=1)\n"
+        "  --doc PDF        also measure this PDF (repeatable); with --doc and no --pages or\n"
+        "                   --kinds only the given PDFs are measured\n"
+        "  --repeat N       rounds of every measurement: medians, highest RSS (default 1)\n"
+        "  --csv FILE       also write the rows as CSV\n",
+        problem != nullptr ? problem : "", problem != nullptr ? "\n" : "");
+    return 2;
+}
+
+fs::path default_batch_path() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path("tessvane-batch") : self.parent_path() / "tessvane-batch";
+}
+
+int positive_number(const std::string& text) {
+    std::size_t used = 0;
+    int value = 0;
+    try {
+        value = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || value < 1) {
+        throw std::invalid_argument("not a positive number: " + text);
+    }
+    return value;
+}
+
+std::optional<Settings> parse_arguments(int argc, char** argv) {
+    Settings s;
+    s.batch = default_batch_path();
+    s.work = system_temp_folder() / "tessvane-render-bench";
+    bool chose_generated = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            return std::nullopt;
+        }
+        if (!has_value) {
+            throw std::invalid_argument("missing value after " + arg);
+        }
+        const std::string value = argv[++i];
+        if (arg == "--batch") {
+            s.batch = fs::absolute(utf8_path(value));
+        } else if (arg == "--work") {
+            s.work = utf8_path(value);
+        } else if (arg == "--pages") {
+            s.pages.clear();
+            for (const auto& item : split_list(value)) {
+                s.pages.push_back(positive_number(item));
+            }
+            chose_generated = true;
+        } else if (arg == "--kinds") {
+            s.kinds.clear();
+            for (const auto& item : split_list(value)) {
+                if (item != "text" && item != "vector") {
+                    throw std::invalid_argument("unknown kind " + item);
+                }
+                s.kinds.push_back(item == "text" ? Kind::Text : Kind::Vector);
+            }
+            chose_generated = true;
+        } else if (arg == "--formats") {
+            s.formats.clear();
+            for (const auto& item : split_list(value)) {
+                if (item != "PNG" && item != "JPEG") {
+                    throw std::invalid_argument("unknown format " + item);
+                }
+                s.formats.push_back(item);
+            }
+        } else if (arg == "--mode") {
+            s.modes.clear();
+            for (const auto& item : split_list(value)) {
+                if (item != "threaded" && item != "sequential") {
+                    throw std::invalid_argument("unknown mode " + item);
+                }
+                s.modes.push_back(item == "sequential");
+            }
+        } else if (arg == "--doc") {
+            s.documents.push_back(fs::absolute(utf8_path(value)));
+        } else if (arg == "--repeat") {
+            s.repeat = positive_number(value);
+        } else if (arg == "--csv") {
+            s.csv = utf8_path(value);
+        } else {
+            throw std::invalid_argument("unknown argument " + arg);
+        }
+    }
+    s.generated = s.documents.empty() || chose_generated;
+    if (s.formats.empty() || s.modes.empty() ||
+        (s.generated && (s.pages.empty() || s.kinds.empty()))) {
+        throw std::invalid_argument("an empty list leaves nothing to measure");
+    }
+    return s;
+}
+
+double load_average() {
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void print_table(const std::vector<Row>& rows) {
+    std::printf("| document | pages | format | mode | wall s | s/page | raw MP/s | peak RSS MB | "
+                "raster-only s | encode-only s | wall/max | wall/sum | CPU s |\n");
+    std::printf("|---|--:|---|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
+    for (const Row& r : rows) {
+        std::printf("| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n",
+                    r.document.c_str(), r.pages, r.format.c_str(),
+                    r.sequential ? "sequential" : "threaded", fixed(r.wall, 2).c_str(),
+                    fixed(r.per_page(), 3).c_str(), fixed(r.megapixels_per_second(), 1).c_str(),
+                    fixed(r.rss_mb, 1).c_str(), fixed(r.raster, 2).c_str(),
+                    fixed(r.encode, 2).c_str(), fixed(r.ratio_max(), 2).c_str(),
+                    fixed(r.ratio_sum(), 2).c_str(), fixed(r.cpu, 2).c_str());
+    }
+}
+
+const char* verdict(bool ok) {
+    return ok ? "PASS" : "FAIL";
+}
+
+// Prints one line per target and returns the number of misses.
+int print_targets(const std::vector<Row>& rows) {
+    int misses = 0;
+    const auto line = [&](bool ok, const std::string& text) {
+        std::printf("%s  %s\n", verdict(ok), text.c_str());
+        misses += ok ? 0 : 1;
+    };
+    std::printf("\nTargets\n");
+
+    // Peak RSS flat in page count: most pages against fewest, per kind, format and mode.
+    std::map<std::string, std::vector<const Row*>> groups;
+    for (const Row& r : rows) {
+        if (!r.group.empty()) {
+            groups[r.group + " " + r.format + (r.sequential ? " sequential" : " threaded")]
+                .push_back(&r);
+        }
+    }
+    for (const auto& [name, members] : groups) {
+        const auto [few, many] =
+            std::minmax_element(members.begin(), members.end(),
+                                [](const Row* a, const Row* b) { return a->pages < b->pages; });
+        if ((*few)->pages == (*many)->pages) {
+            continue;
+        }
+        const double change = (*many)->rss_mb / (*few)->rss_mb - 1;
+        line(std::abs(change) <= rss_flat_tolerance,
+             "RSS flat    " + name + ": " + std::to_string((*many)->pages) + " pages " +
+                 fixed((*many)->rss_mb, 1) + " MB vs " + std::to_string((*few)->pages) + " pages " +
+                 fixed((*few)->rss_mb, 1) + " MB (" + (change >= 0 ? "+" : "") +
+                 fixed(100 * change, 1) + " %, limit 10 %)");
+    }
+    for (const Row& r : rows) {
+        const std::string name =
+            r.document + " " + r.format + (r.sequential ? " sequential" : " threaded");
+        if (r.format == "PNG") {
+            line(r.rss_mb < png_rss_limit_mb,
+                 "RSS < 100   " + name + ": " + fixed(r.rss_mb, 1) + " MB");
+        }
+        if (!r.sequential) {
+            line(r.ratio_max() <= overlap_target,
+                 "overlap     " + name + ": wall/max(raster, encode) = " + fixed(r.ratio_max(), 2) +
+                     " (target <= 1.15)");
+        }
+        line(r.ratio_sum() <= overlap_target,
+             "no worse    " + name + ": wall/(raster + encode) = " + fixed(r.ratio_sum(), 2) +
+                 " (limit <= 1.15)");
+    }
+    return misses;
+}
+
+void write_csv(const fs::path& path, const std::vector<Row>& rows) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "document,pages,format,mode,wall_s,s_per_page,raw_mp_per_s,peak_rss_mb,raster_only_s,"
+           "encode_only_s,wall_over_max,wall_over_sum,cpu_s\n";
+    for (const Row& r : rows) {
+        out << r.document << ',' << r.pages << ',' << r.format << ','
+            << (r.sequential ? "sequential" : "threaded") << ',' << fixed(r.wall, 4) << ','
+            << fixed(r.per_page(), 5) << ',' << fixed(r.megapixels_per_second(), 3) << ','
+            << fixed(r.rss_mb, 2) << ',' << fixed(r.raster, 4) << ',' << fixed(r.encode, 4) << ','
+            << fixed(r.ratio_max(), 4) << ',' << fixed(r.ratio_sum(), 4) << ',' << fixed(r.cpu, 3)
+            << '\n';
+    }
+    if (!out) {
+        throw std::runtime_error("cannot write " + path_utf8(path));
+    }
+}
+
+// The in-process passes and the tessvane-batch runs of one document, `repeat` times each; the
+// rows get the medians (and the highest RSS).
+void measure_document(const Settings& s, Launcher& launcher, const Document& doc,
+                      std::vector<Row>& rows, std::vector<int>& strip_heights) {
+    const Options defaults;
+    std::vector<double> raster_times;
+    std::map<std::string, std::vector<double>> encode_times;
+    int pages = 0;
+    int width = 0;
+    std::int64_t height = 0;
+    for (int k = 0; k < s.repeat; ++k) {
+        std::fprintf(stderr, "%s: raster-only and encode-only passes, round %d of %d ...\n",
+                     doc.name.c_str(), k + 1, s.repeat);
+        LongImage raster(doc.path, defaults);
+        raster.run({});
+        raster_times.push_back(raster.raster_seconds());
+        strip_heights.push_back(raster.strip_height());
+        pages = raster.pages();
+        width = raster.canvas_width();
+        height = raster.total_height();
+
+        std::map<std::string, std::unique_ptr<PartCutter>> encoders;
+        std::vector<RowConsumer*> consumers;
+        for (const auto& format : s.formats) {
+            Options o = defaults;
+            o.image_format = format;
+            const std::int64_t limit = part_limit(o, width);
+            if (format == "PNG") {
+                encoders[format] = std::make_unique<DeflateOnly>(width, limit, height);
+            } else {
+                encoders[format] = std::make_unique<JpegOnly>(width, limit, height, o);
+            }
+            consumers.push_back(encoders[format].get());
+        }
+        LongImage encode_pass(doc.path, defaults);
+        encode_pass.run(consumers);
+        std::fprintf(stderr, "  raster-only %.2f s", raster.raster_seconds());
+        for (const auto& [format, encoder] : encoders) {
+            encode_times[format].push_back(encoder->seconds());
+            std::fprintf(stderr, ", %s %.1f MB in %.2f s", format.c_str(),
+                         static_cast<double>(encoder->bytes()) / 1e6, encoder->seconds());
+        }
+        std::fprintf(stderr, "\n");
+    }
+
+    for (const auto& format : s.formats) {
+        for (bool sequential : s.modes) {
+            std::vector<double> walls;
+            std::vector<double> cpus;
+            double rss = 0;
+            for (int k = 0; k < s.repeat; ++k) {
+                std::fprintf(stderr, "%s: tessvane-batch %s %s, run %d of %d ...\n",
+                             doc.name.c_str(), format.c_str(),
+                             sequential ? "sequential" : "threaded", k + 1, s.repeat);
+                const BatchRun b =
+                    run_batch(launcher, s.batch, doc.path, format, sequential, s.work);
+                if (b.width != width || b.height != height) {
+                    throw std::runtime_error(
+                        "tessvane-batch made a " + std::to_string(b.width) + " x " +
+                        std::to_string(b.height) + " image, the benchmark planned " +
+                        std::to_string(width) + " x " + std::to_string(height));
+                }
+                std::fprintf(stderr, "  %.2f s, %.2f s CPU, %.1f MB\n", b.wall, b.cpu,
+                             b.peak_rss_mb);
+                walls.push_back(b.wall);
+                cpus.push_back(b.cpu);
+                rss = std::max(rss, b.peak_rss_mb);
+            }
+            Row row;
+            row.document = doc.name;
+            row.group = doc.group;
+            row.pages = pages;
+            row.format = format;
+            row.sequential = sequential;
+            row.wall = median(walls);
+            row.cpu = median(cpus);
+            row.rss_mb = rss;
+            row.raster = median(raster_times);
+            row.encode = median(encode_times[format]);
+            row.pixels = std::int64_t{width} * height;
+            rows.push_back(row);
+        }
+    }
+}
+
+int run(const Settings& s, Launcher& launcher) {
+    if (access(s.batch.c_str(), X_OK) != 0) {
+        throw std::runtime_error("tessvane-batch not found at " + path_utf8(s.batch) +
+                                 " (use --batch PATH)");
+    }
+    fs::create_directories(s.work / "docs");
+    const double load_before = load_average();
+
+    std::vector<Document> documents;
+    if (s.generated) {
+        for (Kind kind : s.kinds) {
+            for (int pages : s.pages) {
+                documents.push_back({std::string(kind_name(kind)) + "-" + std::to_string(pages),
+                                     kind_name(kind), generated_pdf(s.work / "docs", kind, pages)});
+            }
+        }
+    }
+    for (const auto& path : s.documents) {
+        documents.push_back({path_utf8(path.stem()), "", path});
+    }
+
+    const Options defaults;
+    std::vector<Row> rows;
+    std::vector<int> strip_heights;
+    for (const Document& doc : documents) {
+        measure_document(s, launcher, doc, rows, strip_heights);
+    }
+
+    std::sort(strip_heights.begin(), strip_heights.end());
+    strip_heights.erase(std::unique(strip_heights.begin(), strip_heights.end()),
+                        strip_heights.end());
+    std::string strips;
+    for (int h : strip_heights) {
+        strips += (strips.empty() ? "" : "/") + std::to_string(h);
+    }
+    std::printf("tessvane-render-bench: %s, %u hardware threads, width %d, padding %d, gap %d, "
+                "memory_mb %d\n",
+                path_utf8(s.batch).c_str(), std::thread::hardware_concurrency(), defaults.width,
+                defaults.padding, defaults.gap, defaults.memory_mb);
+    std::printf("load average (1 min): %.2f before, %.2f after; other work on the machine "
+                "distorts the ratios\n",
+                load_before, load_average());
+    std::printf("raster-only: MuPDF open + page bounds + per page display list and strips of %s "
+                "rows (+2 rows overlap each side) into one reused RGB buffer, no encoding\n",
+                strips.c_str());
+    std::printf("encode-only: PNG = deflate level %d over filter-0 scanlines fed %d rows at a "
+                "time, new stream per part; JPEG = libjpeg-turbo quality %d 4:4:4 "
+                "fed block by block, one stream per part\n\n",
+                limits::png_compression_level, static_cast<int>(limits::png_rows_per_feed),
+                defaults.quality);
+    print_table(rows);
+    const int misses = print_targets(rows);
+    std::printf("\n%d target%s missed\n", misses, misses == 1 ? "" : "s");
+    if (!s.csv.empty()) {
+        write_csv(s.csv, rows);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::optional<Settings> settings;
+    try {
+        settings = parse_arguments(argc, argv);
+    } catch (const std::exception& e) {
+        return usage(e.what());
+    }
+    if (!settings) {
+        return usage(nullptr);
+    }
+    try {
+        Launcher launcher;
+        ensure_qt_application();
+        // The application object adopts the user's locale; numbers are printed the C way.
+        std::setlocale(LC_NUMERIC, "C");
+        return run(*settings, launcher);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tessvane-render-bench: %s\n", e.what());
+        return 1;
+    }
+}
