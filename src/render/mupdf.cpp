@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 
 namespace tessvane::mupdf {
 
@@ -160,6 +161,19 @@ int Document::page_count() {
     fz_catch(ctx) { failure.capture(ctx); }
     failure.raise_if_failed();
     return count;
+}
+
+void Document::release_unused_objects() noexcept {
+    fz_context* ctx = context_.get();
+    fz_try(ctx) {
+        pdf_document* pdf = pdf_specifics(ctx, doc_);
+        if (pdf != nullptr) {
+            pdf_clear_xref(ctx, pdf);
+        }
+    }
+    fz_catch(ctx) {
+        // Only a cache trim: nothing to report.
+    }
 }
 
 Page::Page(Document& document, int index) : context_(document.context()) {

@@ -33,7 +33,7 @@ IRect scaled_bounds(const Rect& rect, float scale);
 class Context {
 public:
     // `store_bytes` caps MuPDF's resource cache.
-    explicit Context(std::size_t store_bytes = 64u << 20);
+    explicit Context(std::size_t store_bytes = 32u << 20);
     ~Context();
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
@@ -56,6 +56,9 @@ public:
     bool is_reflowable();
     void layout(float width_pt, float height_pt, float font_size_pt);
     int page_count();
+    // Drops parsed PDF objects that nothing uses any more, so that memory does not grow with
+    // the number of pages visited. Call between pages. Does nothing for other formats.
+    void release_unused_objects() noexcept;
     fz_document* get() const { return doc_; }
     Context& context() const { return context_; }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace tessvane {
 
@@ -104,6 +105,7 @@ Plan plan_pages(mupdf::Document& document, Database& database, JobContext& conte
                 throw Error("单页尺寸过大，请降低输出宽度或 DPI。");
             }
             insert.run({seq, std::int64_t{index}, static_cast<double>(scale), width, height});
+            document.release_unused_objects();
             plan.canvas_width = std::max(plan.canvas_width, width);
             plan.total_height += height;
             context.progress(0.2 + 0.05 * static_cast<double>(seq) / plan.selected_count,
@@ -151,10 +153,12 @@ void render_pages(mupdf::Document& document, Database& database, ImageSink& sink
         const auto width = static_cast<int>(rows.column_int(3));
         const auto height = static_cast<int>(rows.column_int(4));
 
-        mupdf::Page page(document, index);
-        const mupdf::Rect rect = page.bounds();
+        std::optional<mupdf::Page> page(std::in_place, document, index);
+        const mupdf::Rect rect = page->bounds();
         const mupdf::IRect bounds = mupdf::page_pixel_bounds(rect, scale);
-        mupdf::DisplayList list(document.context(), page);
+        mupdf::DisplayList list(document.context(), *page);
+        page.reset(); // the display list holds everything the strips need
+        document.release_unused_objects();
         const int offset_x = (canvas_width - width) / 2;
 
         for (int r = 0; r < height; r += strip_height) {
