@@ -19,32 +19,6 @@ TempDir::TempDir(const std::filesystem::path& parent, const std::string& prefix)
     path_ = std::filesystem::path(buffer.data());
 }
 
-TempDir::~TempDir() {
-    remove();
-}
-
-TempDir::TempDir(TempDir&& other) noexcept : path_(std::exchange(other.path_, {})) {}
-
-void TempDir::remove() noexcept {
-    if (!path_.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-        path_.clear();
-    }
-}
-
-void TempDir::remove_checked() {
-    if (path_.empty()) {
-        return;
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-    if (ec) {
-        throw SystemError(ec.message(), ec.value());
-    }
-    path_.clear();
-}
-
 std::filesystem::path system_temp_folder() {
     std::error_code ec;
     auto p = std::filesystem::temp_directory_path(ec);

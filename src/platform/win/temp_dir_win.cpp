@@ -59,32 +59,6 @@ TempDir::TempDir(const std::filesystem::path& parent, const std::string& prefix)
     throw_windows_error_code("无法创建临时目录 " + path_utf8(candidate), ERROR_ALREADY_EXISTS);
 }
 
-TempDir::~TempDir() {
-    remove();
-}
-
-TempDir::TempDir(TempDir&& other) noexcept : path_(std::exchange(other.path_, {})) {}
-
-void TempDir::remove() noexcept {
-    if (!path_.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-        path_.clear();
-    }
-}
-
-void TempDir::remove_checked() {
-    if (path_.empty()) {
-        return;
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-    if (ec) {
-        throw SystemError(ec.message(), ec.value());
-    }
-    path_.clear();
-}
-
 std::filesystem::path system_temp_folder() {
     // GetTempPathW answers with a trailing backslash and tells the needed size when the buffer
     // is too small.

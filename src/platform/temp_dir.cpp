@@ -1,0 +1,36 @@
+#include "platform/temp_dir.h"
+
+#include "model/errors.h"
+
+#include <system_error>
+#include <utility>
+
+namespace tessvane {
+
+TempDir::~TempDir() {
+    remove();
+}
+
+TempDir::TempDir(TempDir&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+
+void TempDir::remove() noexcept {
+    if (!path_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+        path_.clear();
+    }
+}
+
+void TempDir::remove_checked() {
+    if (path_.empty()) {
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+    if (ec) {
+        throw SystemError(ec.message(), ec.value());
+    }
+    path_.clear();
+}
+
+} // namespace tessvane
