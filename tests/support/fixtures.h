@@ -20,7 +20,7 @@ struct PageSpec {
     PageContent content = PageContent::Text;
 };
 
-// Writes a PDF with QPdfWriter, one page per spec. Text pages carry their page number.
+// Writes a PDF with QPdfWriter, one page per PageSpec. Text pages carry their page number.
 void make_pdf(const std::filesystem::path& path, const std::vector<PageSpec>& pages);
 
 // Saves a copy of `source` encrypted (AES-256) with a user and an owner password.
