@@ -10,11 +10,13 @@ packages=(
   cmake ninja-build pkg-config g++ git ca-certificates
   # libraries
   qtbase5-dev qtbase5-dev-tools libmupdf-dev zlib1g-dev libsqlite3-dev libjpeg62-turbo-dev
-  libwebp-dev nlohmann-json3-dev libgtest-dev libicu-dev libuchardet-dev
+  libwebp-dev nlohmann-json3-dev libgtest-dev libicu-dev libuchardet-dev libzip-dev
   # MuPDF's static library needs these, though its package does not say so
   libfreetype-dev libharfbuzz-dev libjbig2dec0-dev libopenjp2-7-dev libgumbo-dev libmujs-dev
   # fonts: Latin and CJK glyphs for typeset text and test documents
   fontconfig fonts-dejavu-core fonts-noto-cjk fonts-wqy-microhei
+  # headless browser that prints HTML sources to PDF
+  chromium
 )
 
 missing=()

@@ -81,4 +81,11 @@ private:
     std::optional<int> exit_code_;
 };
 
+// The first executable file called `name` (a bare program name, UTF-8) in the folders of the
+// search path, or empty text when there is none. Windows also tries `name` with each of the
+// executable extensions of PATHEXT unless it already ends with one of them. A search path that is
+// set but empty holds no folders; an unset one means "/bin:/usr/bin" on POSIX systems. Never
+// throws.
+std::string find_program_on_path(const std::string& name);
+
 } // namespace tessvane

@@ -6,13 +6,17 @@
 #include "model/job_context.h"
 
 #include <filesystem>
+#include <string>
 
 namespace tessvane {
 
 std::filesystem::path text_to_pdf(const std::filesystem::path& source,
-                                   const std::filesystem::path& target, JobContext& context);
-std::filesystem::path html_to_pdf(const std::filesystem::path& source,
                                   const std::filesystem::path& target, JobContext& context);
+// Prints an HTML source through a headless Chromium-family browser. A non-empty
+// `forced_encoding` replaces encoding detection (the built-in DOCX route passes "utf-8").
+std::filesystem::path html_to_pdf(const std::filesystem::path& source,
+                                  const std::filesystem::path& target, JobContext& context,
+                                  const std::string& forced_encoding = {});
 std::filesystem::path office_to_pdf(const std::filesystem::path& source,
                                     const std::filesystem::path& target, JobContext& context);
 

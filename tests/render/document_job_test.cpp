@@ -96,7 +96,7 @@ TEST(DocumentJob, StopDuringPublicationGivesTheCancelledRecordAndAnEmptyDestinat
 
 TEST(DocumentJob, SourcesNeedingPreparationFailClearlyWithoutAMethod) {
     JobFolders f;
-    for (const char* name : {"notes.txt", "page.html", "letter.docx"}) {
+    for (const char* name : {"letter.docx"}) {
         SCOPED_TRACE(name);
         write_file(f.root / name, "content");
         ScriptedCancel cancel;

@@ -70,14 +70,11 @@ bool executable_file(const std::string& path) {
            S_ISREG(st.st_mode);
 }
 
-// The program path: args[0] itself when it holds a slash, else the first executable match on
-// PATH. Throws ENOENT when nothing matches.
-std::string resolve_program(const std::string& name) {
-    if (name.find('/') != std::string::npos) {
-        return name;
-    }
-    const char* env = std::getenv("PATH");
-    const std::string search = env && *env ? env : "/bin:/usr/bin";
+const char* const default_search_path = "/bin:/usr/bin";
+
+// The first executable `name` in the ':'-separated folders of `search` (an empty folder is the
+// current one); empty when none.
+std::string search_folders(const std::string& name, const std::string& search) {
     std::size_t begin = 0;
     for (;;) {
         const std::size_t end = search.find(':', begin);
@@ -90,11 +87,24 @@ std::string resolve_program(const std::string& name) {
             return candidate;
         }
         if (end == std::string::npos) {
-            break;
+            return {};
         }
         begin = end + 1;
     }
-    throw_system_error(name, ENOENT);
+}
+
+// The program path: args[0] itself when it holds a slash, else the first executable match on
+// PATH (the default folders when PATH is unset or empty). Throws ENOENT when nothing matches.
+std::string resolve_program(const std::string& name) {
+    if (name.find('/') != std::string::npos) {
+        return name;
+    }
+    const char* env = std::getenv("PATH");
+    std::string found = search_folders(name, env && *env ? env : default_search_path);
+    if (found.empty()) {
+        throw_system_error(name, ENOENT);
+    }
+    return found;
 }
 
 // Runs in the child between fork and exec: async-signal-safe calls only, no allocation.
@@ -205,6 +215,21 @@ Process Process::start(const ProcessOptions& launch) {
         throw_system_error(launch.args[0], child_errno);
     }
     return process;
+}
+
+std::string find_program_on_path(const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos) {
+        return {};
+    }
+    const char* env = std::getenv("PATH");
+    if (env != nullptr && *env == '\0') {
+        return {};
+    }
+    try {
+        return search_folders(name, env != nullptr ? env : default_search_path);
+    } catch (...) {
+        return {};
+    }
 }
 
 NativeHandle Process::native_handle() const noexcept {

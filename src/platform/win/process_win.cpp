@@ -203,6 +203,86 @@ Process Process::start(const ProcessOptions& launch) {
     return process;
 }
 
+namespace {
+
+// The value of an environment variable; empty when unset.
+std::wstring environment_text(const wchar_t* name) {
+    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+    if (size == 0) {
+        return {};
+    }
+    std::wstring value(size, L'\0');
+    const DWORD length = GetEnvironmentVariableW(name, value.data(), size);
+    value.resize(length < size ? length : 0);
+    return value;
+}
+
+std::vector<std::wstring> split_list(const std::wstring& text) {
+    std::vector<std::wstring> items;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t end = text.find(L';', begin);
+        std::wstring item = text.substr(begin, end == std::wstring::npos ? end : end - begin);
+        if (item.size() >= 2 && item.front() == L'"' && item.back() == L'"') {
+            item = item.substr(1, item.size() - 2);
+        }
+        if (!item.empty()) {
+            items.push_back(std::move(item));
+        }
+        if (end == std::wstring::npos) {
+            return items;
+        }
+        begin = end + 1;
+    }
+}
+
+bool ends_with_no_case(const std::wstring& text, const std::wstring& tail) {
+    return text.size() >= tail.size() &&
+           CompareStringOrdinal(text.data() + (text.size() - tail.size()),
+                                static_cast<int>(tail.size()), tail.data(),
+                                static_cast<int>(tail.size()), TRUE) == CSTR_EQUAL;
+}
+
+} // namespace
+
+std::string find_program_on_path(const std::string& name) {
+    try {
+        const std::wstring program = widen(name);
+        if (program.empty() || program.find_first_of(L"\\/:") != std::wstring::npos) {
+            return {};
+        }
+        std::wstring extensions_text = environment_text(L"PATHEXT");
+        if (extensions_text.empty()) {
+            extensions_text = L".COM;.EXE;.BAT;.CMD";
+        }
+        const std::vector<std::wstring> extensions = split_list(extensions_text);
+        std::vector<std::wstring> names;
+        for (const std::wstring& extension : extensions) {
+            if (ends_with_no_case(program, extension)) {
+                names = {program};
+                break;
+            }
+            names.push_back(program + extension);
+        }
+        for (std::wstring folder : split_list(environment_text(L"PATH"))) {
+            if (folder.back() != L'\\' && folder.back() != L'/') {
+                folder += L'\\';
+            }
+            for (const std::wstring& candidate : names) {
+                const std::wstring full = folder + candidate;
+                const DWORD attributes = GetFileAttributesW(full.c_str());
+                if (attributes != INVALID_FILE_ATTRIBUTES &&
+                    (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+                    return narrow(full);
+                }
+            }
+        }
+    } catch (...) {
+        // Out of memory while building names: nothing found.
+    }
+    return {};
+}
+
 NativeHandle Process::native_handle() const noexcept {
     return handle_;
 }
