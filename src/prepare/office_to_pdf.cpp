@@ -1,12 +1,81 @@
+#include "model/document_types.h"
 #include "model/errors.h"
+#include "platform/files.h"
+#include "platform/program_location.h"
+#include "platform/utf8_path.h"
+#include "prepare/docx_to_html.h"
+#include "prepare/html_printing.h"
+#include "prepare/office_engine.h"
 #include "prepare/preparation.h"
+
+#include <filesystem>
 
 namespace tessvane {
 
-std::filesystem::path office_to_pdf(const std::filesystem::path&, const std::filesystem::path&,
-                                   JobContext& context) {
+namespace {
+
+std::filesystem::path builtin_route(const std::filesystem::path& source,
+                                    const std::filesystem::path& target, JobContext& context) {
+    context.log(
+        "使用内置 DOCX 兼容排版；复杂页眉页脚、浮动对象及精确分页建议使用 Word/LibreOffice。",
+        "WARN");
+    const auto html = docx_to_html(source, context.work / "docx.html", context);
+    auto result = html_to_pdf(html, target, context, "utf-8");
+    context.method = "内置 DOCX 兼容排版";
+    return result;
+}
+
+std::filesystem::path libreoffice_route(const std::string& program,
+                                        const std::filesystem::path& source,
+                                        const std::filesystem::path& target, JobContext& context) {
+    if (program.empty()) {
+        throw Error(office_route_message(OfficeRoute::NoLibreOffice));
+    }
+    const auto output = context.work / "office-output";
+    std::filesystem::create_directories(output);
+    const std::string profile = file_uri(context.work / "office-profile");
+    context.progress(0.05, "LibreOffice 正在排版", true);
+    context.command({program, "-env:UserInstallation=" + profile, "--headless", "--nologo",
+                     "--nodefault", "--nofirststartwizard", "--norestore", "--convert-to", "pdf",
+                     "--outdir", path_utf8(output), path_utf8(std::filesystem::absolute(source))});
+    const auto produced = output / (source.stem().native() + ".pdf");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(produced, ec)) {
+        throw Error("LibreOffice 未能转换该文件，请检查密码、文件完整性和格式。");
+    }
+    rename_file(produced, target);
+    context.method = "LibreOffice";
+    return target;
+}
+
+std::filesystem::path word_route(const std::filesystem::path&, const std::filesystem::path&,
+                                 JobContext& context) {
     context.check();
-    throw Error("此版本暂不支持Office文档的转换。");
+    // Word automation needs COM, which this build does not drive.
+    throw Error("Microsoft Word 引擎需要 Windows 的 COM 自动化支持；请改用 LibreOffice 或内置 "
+                "DOCX 引擎。");
+}
+
+} // namespace
+
+std::filesystem::path office_to_pdf(const std::filesystem::path& source,
+                                    const std::filesystem::path& target, JobContext& context) {
+    const std::string extension = extension_of(path_utf8(source.filename()));
+    const std::string libreoffice = find_office(context.options.office_path);
+    const std::string& engine = context.options.office_engine;
+    const bool consult_word = engine == "auto" && word_supported(extension);
+    const OfficeRoute route = choose_office_route(
+        engine, extension, consult_word && word_available(), !libreoffice.empty());
+    switch (route) {
+    case OfficeRoute::Word:
+        return word_route(source, target, context);
+    case OfficeRoute::LibreOffice:
+        return libreoffice_route(libreoffice, source, target, context);
+    case OfficeRoute::Builtin:
+        return builtin_route(source, target, context);
+    default:
+        throw Error(office_route_message(route));
+    }
 }
 
 } // namespace tessvane

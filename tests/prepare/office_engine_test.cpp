@@ -1,0 +1,185 @@
+// Engine choice for Office sources, LibreOffice lookup, and the built-in DOCX route end to end.
+
+#include "platform/process.h"
+#include "prepare/office_engine.h"
+#include "support/test_dir.h"
+#include "support/zip_fixture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <sstream>
+#include <unistd.h>
+
+using namespace tessvane;
+using namespace tessvane::test;
+
+TEST(OfficeEngine, EveryRowOfTheEngineTable) {
+    using R = OfficeRoute;
+    struct Row {
+        const char* engine;
+        const char* extension;
+        bool word;
+        bool libreoffice;
+        R route;
+    };
+    const Row rows[] = {
+        {"word", ".xlsx", false, false, R::Word},
+        {"word", ".docx", true, true, R::Word},
+        {"auto", ".doc", true, false, R::Word},
+        {"auto", ".rtf", true, true, R::Word},
+        {"auto", ".odt", false, true, R::LibreOffice},
+        {"auto", ".docx", false, true, R::LibreOffice},
+        {"auto", ".docx", false, false, R::Builtin},
+        {"auto", ".doc", false, false, R::InstallWithWord},
+        {"auto", ".odt", false, false, R::InstallWithWord},
+        {"auto", ".rtf", false, false, R::InstallWithWord},
+        {"auto", ".xlsx", true, true, R::LibreOffice},
+        {"auto", ".pptx", false, true, R::LibreOffice},
+        {"auto", ".ods", true, false, R::InstallLibreOffice},
+        {"auto", ".odp", false, false, R::InstallLibreOffice},
+        {"libreoffice", ".docx", true, true, R::LibreOffice},
+        {"libreoffice", ".xls", false, false, R::NoLibreOffice},
+        {"builtin", ".docx", true, true, R::Builtin},
+        {"builtin", ".docx", false, false, R::Builtin},
+        {"builtin", ".xlsx", false, true, R::BuiltinNotDocx},
+        {"builtin", ".doc", true, true, R::BuiltinNotDocx},
+        {"other", ".docx", true, true, R::InstallWithWord},
+        {"other", ".ppt", true, true, R::InstallLibreOffice},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(choose_office_route(r.engine, r.extension, r.word, r.libreoffice), r.route)
+            << r.engine << " " << r.extension << " word=" << r.word << " lo=" << r.libreoffice;
+    }
+    EXPECT_EQ(office_route_message(R::InstallWithWord),
+              "此格式需要安装 LibreOffice 或 Microsoft Word（需支持 COM 自动化）。");
+    EXPECT_EQ(office_route_message(R::InstallLibreOffice), "此格式需要安装 LibreOffice。");
+}
+
+TEST(OfficeEngine, FindOfficeHonoursACustomPathAndSearchesThePath) {
+    TestDir dir;
+    const auto fake = dir / "soffice";
+    write_file(fake, "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+    EXPECT_EQ(find_office(fake.string()), fake.string());
+    EXPECT_EQ(find_office((dir / "missing" / "soffice.exe").string()), "");
+
+    const char* old_path = std::getenv("PATH");
+    const std::string saved = old_path ? old_path : "";
+    ::setenv("PATH", dir.path().c_str(), 1);
+    EXPECT_EQ(find_office(""), fake.string());
+    ::setenv("PATH", saved.c_str(), 1);
+}
+
+namespace {
+
+std::string browser_for_tests() {
+    if (find_program_on_path("chromium").empty()) {
+        return {};
+    }
+    if (::geteuid() == 0) {
+        return std::string(TESSVANE_TEST_DATA) + "/chromium-no-sandbox.sh";
+    }
+    return {};
+}
+
+struct ToolRun {
+    int exit_code = -1;
+    std::vector<nlohmann::ordered_json> lines;
+    std::string text;
+};
+
+ToolRun convert(const TestDir& dir, const std::filesystem::path& source, nlohmann::ordered_json o,
+                const std::string& path_variable) {
+    o["report"] = false;
+    const auto log = dir / "tool.log";
+    ProcessOptions launch;
+    launch.args = {
+        "/usr/bin/env", "PATH=" + path_variable, TESSVANE_BATCH_EXE, "--options", o.dump(),
+        "--output",     (dir / "out").string(),  source.string()};
+    launch.output = log;
+    Process p = Process::start(launch);
+    p.wait_for(300);
+    ToolRun run;
+    run.exit_code = p.exit_code().value_or(-1);
+    run.text = read_file(log);
+    std::istringstream in(run.text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] == '{') {
+            run.lines.push_back(nlohmann::ordered_json::parse(line));
+        }
+    }
+    return run;
+}
+
+// A search path that holds every program of /usr/bin except LibreOffice's.
+std::string path_without_office(const TestDir& dir) {
+    const auto bin = dir / "bin";
+    std::filesystem::create_directories(bin);
+    for (const auto& e : std::filesystem::directory_iterator("/usr/bin")) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("soffice", 0) != 0 && name.rfind("libreoffice", 0) != 0) {
+            std::error_code ec;
+            std::filesystem::create_symlink(e.path(), bin / name, ec);
+        }
+    }
+    return bin.string();
+}
+
+} // namespace
+
+TEST(OfficeEngine, DocxThroughTheBuiltInRouteBecomesALongImage) {
+    const std::string browser = browser_for_tests();
+    if (browser.empty()) {
+        GTEST_SKIP() << "needs Chromium (and root for the no-sandbox wrapper)";
+    }
+    TestDir dir;
+    const auto docx = dir / "季度.总结.docx";
+    write_zip(docx, {{"word/document.xml",
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document xmlns:w=\"http://"
+                      "schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:p><w:r>"
+                      "<w:t>季度总结 Quarterly summary</w:t></w:r></w:p></w:body></w:document>"}});
+    // "auto" without LibreOffice on the search path takes the built-in route with a warning;
+    // "builtin" takes it whatever is installed.
+    const std::string search_path = path_without_office(dir);
+    for (const char* engine : {"auto", "builtin"}) {
+        SCOPED_TRACE(engine);
+        std::filesystem::remove_all(dir / "out");
+        const ToolRun run = convert(
+            dir, docx, {{"office_engine", engine}, {"browser_path", browser}, {"width", 400}},
+            search_path);
+        ASSERT_EQ(run.lines.size(), 2u) << run.text;
+        EXPECT_EQ(run.lines[0]["status"], "success") << run.text;
+        EXPECT_EQ(run.lines[0]["method"], "内置 DOCX 兼容排版");
+        EXPECT_NE(run.text.find(" WARN 使用内置 DOCX 兼容排版；"), std::string::npos) << run.text;
+        EXPECT_TRUE(std::filesystem::exists(dir / "out" / "季度.总结.png"));
+    }
+}
+
+TEST(OfficeEngine, ChoicesThatCannotRunFailWithTheirMessages) {
+    TestDir dir;
+    write_file(dir / "sheet.xlsx", "not really a workbook");
+    write_file(dir / "letter.docx", "not really a document");
+    struct Case {
+        std::filesystem::path source;
+        nlohmann::ordered_json options;
+        std::string error;
+    };
+    const Case cases[] = {
+        {dir / "sheet.xlsx",
+         {{"office_engine", "builtin"}},
+         "内置 Office 兼容转换仅支持 DOCX；当前格式请选择 Word 或 LibreOffice。"},
+        {dir / "letter.docx",
+         {{"office_engine", "libreoffice"}, {"office_path", (dir / "nowhere/soffice").string()}},
+         "未找到 LibreOffice，请安装后选择 soffice.exe 所在位置。"},
+        {dir / "sheet.xlsx", {{"office_engine", "auto"}}, "此格式需要安装 LibreOffice。"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(dir / "out");
+        const ToolRun run = convert(dir, c.source, c.options, "/nonexistent");
+        ASSERT_EQ(run.lines.size(), 2u) << run.text;
+        EXPECT_EQ(run.lines[0]["status"], "failed");
+        EXPECT_EQ(run.lines[0]["error"], c.error);
+    }
+}
