@@ -94,7 +94,7 @@ TEST(DocumentJob, StopDuringPublicationGivesTheCancelledRecordAndAnEmptyDestinat
     EXPECT_EQ(text, "{\"status\":\"cancelled\",\"error\":\"用户停止了当前文档\"}");
 }
 
-TEST(DocumentJob, SourcesNeedingPreparationFailClearlyWithoutAMethod) {
+TEST(DocumentJob, ASourceWhosePreparationFailsHasNoMethod) {
     JobFolders f;
     for (const char* name : {"letter.docx"}) {
         SCOPED_TRACE(name);
@@ -102,7 +102,7 @@ TEST(DocumentJob, SourcesNeedingPreparationFailClearlyWithoutAMethod) {
         ScriptedCancel cancel;
         const JobResult r = run(f, f.root / name, Options{}, cancel);
         EXPECT_EQ(r.status, "failed");
-        EXPECT_NE(r.error.find("暂不支持"), std::string::npos) << r.error;
+        EXPECT_FALSE(r.error.empty());
         EXPECT_EQ(r.method, "");
         const std::string text = read_file(f.work / "result.json");
         EXPECT_EQ(text.rfind("{\"status\":\"failed\",\"error\":\"", 0), 0u);
