@@ -138,24 +138,6 @@ SharedMemory SharedMemory::attach(NativeHandle handle, std::size_t size) {
     return memory;
 }
 
-SharedMemory::SharedMemory(SharedMemory&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
-      handle_(std::exchange(other.handle_, -1)) {}
-
-SharedMemory& SharedMemory::operator=(SharedMemory&& other) noexcept {
-    if (this != &other) {
-        release();
-        data_ = std::exchange(other.data_, nullptr);
-        size_ = std::exchange(other.size_, 0);
-        handle_ = std::exchange(other.handle_, -1);
-    }
-    return *this;
-}
-
-SharedMemory::~SharedMemory() {
-    release();
-}
-
 void SharedMemory::release() noexcept {
     if (data_ != nullptr) {
         ::munmap(data_, size_);
