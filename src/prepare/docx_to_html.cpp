@@ -952,32 +952,6 @@ private:
     const JobContext& context_;
 };
 
-std::string escaped(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#x27;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 // Copies the pictures the relationships point at under "word/media/" into `folder`, numbered in
 // relationship order. Returns relationship id -> escaped file: URI of the copy.
 std::unordered_map<std::string, std::string> extract_pictures(const Archive& archive,
@@ -1002,7 +976,7 @@ std::unordered_map<std::string, std::string> extract_pictures(const Archive& arc
         }
         const fs::path copy = folder / (std::to_string(number) + picture_extension(name));
         copy_member(archive, *index, name, copy, context);
-        media[id] = escaped(file_uri(copy));
+        media[id] = html_escape(file_uri(copy));
         ++number;
     }
     return media;

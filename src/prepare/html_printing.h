@@ -9,9 +9,13 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessvane {
+
+// Replaces &, <, >, " and ' by their HTML character references.
+std::string html_escape(std::string_view text);
 
 // The file: URI of an absolute path: forward slashes, three slashes before a drive letter, and
 // every byte of the UTF-8 path other than letters, digits, "-", ".", "_", "~" and "/"

@@ -37,33 +37,6 @@ const char* const no_browser =
 const char* const printing_text = "浏览器正在排版网页";
 constexpr double engine_start_fraction = 0.05;
 
-std::string html_escape(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#x27;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 // The shortest text that reads back as `value`, with at least one decimal in positional form
 // ("15.0", "1.35") and an exponent only for very large or small magnitudes ("1e-05").
 std::string real_text(double value) {
@@ -360,6 +333,33 @@ std::filesystem::path html_to_pdf(const std::filesystem::path& source,
     context.command(args, target);
     context.method = "网页排版 / " + path_utf8(utf8_path(browser).stem());
     return target;
+}
+
+std::string html_escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#x27;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
 }
 
 } // namespace tessvane
