@@ -19,6 +19,7 @@
 // peak RSS (VmHWM); the parent takes the child's ru_maxrss from wait4 and the wall time from
 // start to reap. Rows show medians over --repeat runs (default 5) and the highest peaks.
 
+#include "bench_support.h"
 #include "model/errors.h"
 #include "model/job_context.h"
 #include "model/local_events.h"
@@ -52,29 +53,9 @@
 
 namespace fs = std::filesystem;
 using namespace tessvane;
+using namespace tessvane::bench_support;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-[[noreturn]] void fail(const std::string& what) {
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-long own_peak_kib() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-        }
-    }
-    return 0;
-}
 
 // ---- the generated document --------------------------------------------------------------------
 
@@ -322,57 +303,6 @@ std::uint64_t member_size(const fs::path& path, const char* name) {
 }
 
 // ---- child processes ---------------------------------------------------------------------------
-
-struct ChildRun {
-    double wall = 0;
-    long maxrss_kib = 0;
-    std::string output;
-};
-
-ChildRun run_child(const std::vector<std::string>& argv) {
-    int out[2] = {-1, -1};
-    if (pipe(out) != 0) {
-        fail("pipe");
-    }
-    std::vector<char*> args;
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
-    const Clock::time_point start = Clock::now();
-    const pid_t pid = fork();
-    if (pid < 0) {
-        fail("fork");
-    }
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    close(out[1]);
-    ChildRun run;
-    char buffer[512];
-    ssize_t n = 0;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
-        run.output.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(out[0]);
-    int status = 0;
-    rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0) {
-        if (errno != EINTR) {
-            fail("wait4");
-        }
-    }
-    run.wall = seconds_since(start);
-    run.maxrss_kib = usage.ru_maxrss;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        throw std::runtime_error(argv[0] + " " + argv[1] + " failed: " + run.output);
-    }
-    return run;
-}
 
 // The --generate role: writes the package at `path`.
 int generate_child(const std::string& path, const Shape& shape) {

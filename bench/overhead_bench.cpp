@@ -149,10 +149,10 @@ int main(int argc, char** argv) {
         LocalCancel cancel;
         LocalEventQueue events;
         const double t = now();
-        const JobResult r = document_job(docs / ("doc" + std::to_string(i) + ".pdf"),
-                                         scratch / "out", scratch / "out" / ".stage",
-                                         scratch / "work", options_to_json(Options{}), cancel,
-                                         events);
+        const JobResult r =
+            document_job(docs / ("doc" + std::to_string(i) + ".pdf"), scratch / "out",
+                         scratch / "out" / ".stage", scratch / "work", options_to_json(Options{}),
+                         cancel, events);
         job.push_back(now() - t);
         if (r.status != "success") {
             std::fprintf(stderr, "in-process job failed: %s\n", r.error.c_str());
@@ -164,10 +164,8 @@ int main(int argc, char** argv) {
     const auto out = work / "out";
     std::filesystem::remove_all(out);
     const double t = now();
-    Process run = Process::start({{batch, "--output", out.string(), docs.string()},
-                                  work / "batch.log",
-                                  {},
-                                  true});
+    Process run = Process::start(
+        {{batch, "--output", out.string(), docs.string()}, work / "batch.log", {}, true});
     run.wait_for(-1);
     const double wall = now() - t;
     const auto per_doc = report_seconds(out);

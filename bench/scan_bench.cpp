@@ -23,6 +23,7 @@
 
 #include "batch/batch_worker.h"
 #include "batch/source_collection.h"
+#include "bench_support.h"
 #include "model/document_types.h"
 #include "model/options.h"
 #include "platform/links.h"
@@ -52,30 +53,12 @@
 
 namespace fs = std::filesystem;
 using namespace tessvane;
+using tessvane::bench_support::Clock;
+using tessvane::bench_support::fail;
+using tessvane::bench_support::own_peak_kib;
+using tessvane::bench_support::seconds_since;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-[[noreturn]] void fail(const std::string& what) {
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-// Peak resident memory of this process in KiB (VmHWM of /proc/self/status), 0 if unknown.
-long own_peak_kib() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-        }
-    }
-    return 0;
-}
 
 void touch(const fs::path& path) {
     std::ofstream out(path, std::ios::binary);

@@ -28,6 +28,7 @@
 //   memory:     the 10 MB and the 200 MB log.
 // Target, printed as PASS or FAIL: the 200 MB log's peak RSS within 10 % of the 10 MB log's.
 
+#include "bench_support.h"
 #include "model/job_context.h"
 #include "model/local_events.h"
 #include "model/options.h"
@@ -63,31 +64,11 @@
 
 namespace fs = std::filesystem;
 using namespace tessvane;
+using namespace tessvane::bench_support;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr double mib = 1024.0 * 1024.0;
-
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-[[noreturn]] void fail(const std::string& what) {
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-// Peak resident memory of this process in KiB (VmHWM of /proc/self/status), 0 if unknown.
-long own_peak_kib() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-        }
-    }
-    return 0;
-}
 
 class Random {
 public:
@@ -241,60 +222,6 @@ Input input(const fs::path& work, const std::string& name, std::int64_t megabyte
     }
     in.bytes = static_cast<std::int64_t>(fs::file_size(in.path));
     return in;
-}
-
-struct ChildRun {
-    double wall = 0;
-    long maxrss_kib = 0;
-    std::string output;
-};
-
-// Runs `argv` with its stdout captured and waits for it; fails unless it exits 0.
-ChildRun run_child(const std::vector<std::string>& argv) {
-    int out[2] = {-1, -1};
-    if (pipe(out) != 0) {
-        fail("pipe");
-    }
-    std::vector<char*> args;
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
-    const Clock::time_point start = Clock::now();
-    const pid_t pid = fork();
-    if (pid < 0) {
-        fail("fork");
-    }
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    close(out[1]);
-    ChildRun run;
-    char buffer[512];
-    ssize_t n = 0;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-        if (n > 0) {
-            run.output.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    close(out[0]);
-    int status = 0;
-    rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0) {
-        if (errno != EINTR) {
-            fail("wait4");
-        }
-    }
-    run.wall = seconds_since(start);
-    run.maxrss_kib = usage.ru_maxrss;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        throw std::runtime_error(argv[1] + " failed: " + run.output);
-    }
-    return run;
 }
 
 // The --typeset-child role: one text_to_pdf call with the default options.

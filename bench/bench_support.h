@@ -1,0 +1,30 @@
+#pragma once
+// Helpers shared by the benchmarks: timing, peak memory, and child runs measured with wait4.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace tessvane::bench_support {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start);
+
+// Throws std::runtime_error with `what` and the text of errno.
+[[noreturn]] void fail(const std::string& what);
+
+// Peak resident memory of this process in KiB (VmHWM of /proc/self/status), 0 if unknown.
+long own_peak_kib();
+
+struct ChildRun {
+    double wall = 0;
+    long maxrss_kib = 0; // the child's peak RSS from wait4
+    std::string output;  // what it wrote to its standard output
+};
+
+// Runs `argv` (argv[0] a path) with its standard output captured and waits for it; throws
+// unless it exits with status 0.
+ChildRun run_child(const std::vector<std::string>& argv);
+
+} // namespace tessvane::bench_support
