@@ -17,6 +17,8 @@ packages=(
   fontconfig fonts-dejavu-core fonts-noto-cjk fonts-wqy-microhei
   # headless browser that prints HTML sources to PDF
   chromium
+  # office engine: converts Word, spreadsheet and presentation files to PDF
+  libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
 )
 
 missing=()

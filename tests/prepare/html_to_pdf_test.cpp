@@ -678,22 +678,6 @@ std::set<long> process_group(long group) {
     return members;
 }
 
-// Ids of live processes whose command line mentions `text`.
-std::set<long> processes_mentioning(const std::string& text) {
-    std::set<long> found;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        const std::string cmdline = read_file(entry.path() / "cmdline");
-        if (cmdline.find(text) != std::string::npos && !process_gone(std::stol(name))) {
-            found.insert(std::stol(name));
-        }
-    }
-    return found;
-}
-
 const char* const chinese_line = "网页排版测试：中文字形清晰";
 
 // A GBK page that declares its charset, in a folder whose name needs percent-encoding, with a

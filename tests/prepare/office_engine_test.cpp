@@ -3,13 +3,13 @@
 #include "platform/process.h"
 #include "prepare/office_engine.h"
 #include "support/test_dir.h"
+#include "support/tool_run.h"
 #include "support/zip_fixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <sstream>
 #include <unistd.h>
 
 using namespace tessvane;
@@ -84,33 +84,14 @@ std::string browser_for_tests() {
     return {};
 }
 
-struct ToolRun {
-    int exit_code = -1;
-    std::vector<nlohmann::ordered_json> lines;
-    std::string text;
-};
-
 ToolRun convert(const TestDir& dir, const std::filesystem::path& source, nlohmann::ordered_json o,
                 const std::string& path_variable) {
     o["report"] = false;
-    const auto log = dir / "tool.log";
-    ProcessOptions launch;
-    launch.args = {
-        "/usr/bin/env", "PATH=" + path_variable, TESSVANE_BATCH_EXE, "--options", o.dump(),
-        "--output",     (dir / "out").string(),  source.string()};
-    launch.output = log;
-    Process p = Process::start(launch);
-    p.wait_for(300);
-    ToolRun run;
-    run.exit_code = p.exit_code().value_or(-1);
-    run.text = read_file(log);
-    std::istringstream in(run.text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line[0] == '{') {
-            run.lines.push_back(nlohmann::ordered_json::parse(line));
-        }
-    }
-    return run;
+    Process tool =
+        start_tool({"PATH=" + path_variable},
+                   {"--options", o.dump(), "--output", (dir / "out").string(), source.string()},
+                   dir / "tool.log");
+    return finish_tool(tool, dir / "tool.log");
 }
 
 // A search path that holds every program of /usr/bin except LibreOffice's.
@@ -161,23 +142,41 @@ TEST(OfficeEngine, ChoicesThatCannotRunFailWithTheirMessages) {
     TestDir dir;
     write_file(dir / "sheet.xlsx", "not really a workbook");
     write_file(dir / "letter.docx", "not really a document");
+    // The machine's own search path (LibreOffice on it when installed), or one without it.
+    const char* machine_path = std::getenv("PATH");
+    const std::string installed = machine_path ? machine_path : "/usr/bin:/bin";
+    const std::string none = "/nonexistent";
     struct Case {
         std::filesystem::path source;
         nlohmann::ordered_json options;
+        std::string search_path;
         std::string error;
     };
     const Case cases[] = {
         {dir / "sheet.xlsx",
          {{"office_engine", "builtin"}},
+         installed,
          "内置 Office 兼容转换仅支持 DOCX；当前格式请选择 Word 或 LibreOffice。"},
+        // A custom path that does not exist never falls back to an installed LibreOffice.
         {dir / "letter.docx",
          {{"office_engine", "libreoffice"}, {"office_path", (dir / "nowhere/soffice").string()}},
+         installed,
          "未找到 LibreOffice，请安装后选择 soffice.exe 所在位置。"},
-        {dir / "sheet.xlsx", {{"office_engine", "auto"}}, "此格式需要安装 LibreOffice。"},
+        {dir / "letter.docx",
+         {{"office_engine", "libreoffice"}},
+         none,
+         "未找到 LibreOffice，请安装后选择 soffice.exe 所在位置。"},
+        {dir / "sheet.xlsx", {{"office_engine", "auto"}}, none, "此格式需要安装 LibreOffice。"},
+        {dir / "old.doc",
+         {{"office_engine", "auto"}},
+         none,
+         "此格式需要安装 LibreOffice 或 Microsoft Word（需支持 COM 自动化）。"},
     };
+    write_file(dir / "old.doc", "not really a document");
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.source.filename().string() + " " + c.options.dump());
         std::filesystem::remove_all(dir / "out");
-        const ToolRun run = convert(dir, c.source, c.options, "/nonexistent");
+        const ToolRun run = convert(dir, c.source, c.options, c.search_path);
         ASSERT_EQ(run.lines.size(), 2u) << run.text;
         EXPECT_EQ(run.lines[0]["status"], "failed");
         EXPECT_EQ(run.lines[0]["error"], c.error);

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,6 +57,25 @@ long wait_for_number(const char* path, int line, double seconds) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+std::vector<long> processes_mentioning(const std::string& needle) {
+    std::vector<long> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        const std::string arguments((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+        const long pid = std::stol(name);
+        if (arguments.find(needle) != std::string::npos && !process_gone(pid)) {
+            found.push_back(pid);
+        }
+    }
+    return found;
 }
 
 } // namespace tessvane::test

@@ -1,6 +1,9 @@
 #pragma once
 // Probes for tests that check whether processes really ended.
 
+#include <string>
+#include <vector>
+
 namespace tessvane::test {
 
 // True when no live process has this id: it is absent, or only a zombie waiting for a parent
@@ -13,5 +16,8 @@ bool wait_process_gone(long pid, double seconds);
 // Reads the first integer of a small text file, waiting up to `seconds` for it to appear and be
 // complete (a line ending). Returns -1 when it never does.
 long wait_for_number(const char* path, int line, double seconds);
+
+// Ids of the live processes (zombies excluded) one of whose arguments contains `needle`.
+std::vector<long> processes_mentioning(const std::string& needle);
 
 } // namespace tessvane::test

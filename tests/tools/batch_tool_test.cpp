@@ -3,12 +3,12 @@
 #include "platform/process.h"
 #include "support/fixtures.h"
 #include "support/test_dir.h"
+#include "support/tool_run.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <csignal>
-#include <sstream>
 #include <thread>
 
 using namespace tessvane;
@@ -17,38 +17,9 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-struct ToolRun {
-    int exit_code = -1000;
-    std::vector<json> lines; // JSON lines of stdout
-    std::string text;        // stdout and stderr together
-};
-
-std::vector<std::string> tool_args(const TestDir& dir, std::vector<std::string> args) {
-    std::vector<std::string> all = {"/usr/bin/env", "TMPDIR=" + (dir / "tmp").string(),
-                                    TESSVANE_BATCH_EXE};
-    all.insert(all.end(), args.begin(), args.end());
-    std::filesystem::create_directories(dir / "tmp");
-    return all;
-}
-
-ToolRun finish(Process& process, const std::filesystem::path& log) {
-    EXPECT_TRUE(process.wait_for(300));
-    ToolRun run;
-    run.exit_code = process.exit_code().value_or(-1000);
-    run.text = read_file(log);
-    std::istringstream in(run.text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line[0] == '{') {
-            run.lines.push_back(json::parse(line));
-        }
-    }
-    return run;
-}
-
-ToolRun run_tool(const TestDir& dir, std::vector<std::string> args) {
-    const auto log = dir / "tool.log";
-    Process p = Process::start({tool_args(dir, std::move(args)), log, {}, true});
-    return finish(p, log);
+ToolRun run_tool(const TestDir& dir, const std::vector<std::string>& args) {
+    Process p = start_tool(tool_environment(dir), args, dir / "tool.log");
+    return finish_tool(p, dir / "tool.log");
 }
 
 std::vector<std::string> names(const std::filesystem::path& folder) {
@@ -163,19 +134,17 @@ TEST(BatchTool, SigtermStopsTheBatchWithoutLeavingAnything) {
     make_pdf(dir / "long.pdf", pages);
     make_pdf(dir / "next.pdf", {{300, 300}});
     const auto log = dir / "tool.log";
-    Process p =
-        Process::start({tool_args(dir, {"--output", (dir / "out").string(),
-                                        (dir / "long.pdf").string(), (dir / "next.pdf").string()}),
-                        log,
-                        {},
-                        true});
+    Process p = start_tool(tool_environment(dir),
+                           {"--output", (dir / "out").string(), (dir / "long.pdf").string(),
+                            (dir / "next.pdf").string()},
+                           log);
     // Wait until rendering has begun, then ask it to stop.
     for (int i = 0; i < 200 && read_file(log).find("开始处理") == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ::kill(static_cast<pid_t>(p.pid()), SIGTERM);
-    const ToolRun run = finish(p, log);
+    const ToolRun run = finish_tool(p, log);
     EXPECT_EQ(run.exit_code, 0) << run.text;
     ASSERT_EQ(run.lines.size(), 2u) << run.text;
     EXPECT_EQ(run.lines[0]["status"], "cancelled");
@@ -207,7 +176,7 @@ TEST(BatchTool, TooLittleFreeSpaceFailsBeforeRendering) {
                         log,
                         {},
                         true});
-    const ToolRun run = finish(p, log);
+    const ToolRun run = finish_tool(p, log);
     ASSERT_EQ(run.lines.size(), 2u) << run.text;
     EXPECT_EQ(run.lines[0]["status"], "failed");
     EXPECT_EQ(run.lines[0]["error"], "保存目录可用空间不足。");

@@ -1,0 +1,210 @@
+// Office sources converted by a real LibreOffice, end to end through tessvane-batch. The
+// documents are made by LibreOffice itself from text, CSV and flat ODF files.
+
+#include "prepare/html_printing.h"
+#include "support/fixtures.h"
+#include "support/office_fixture.h"
+#include "support/process_probe.h"
+#include "support/test_dir.h"
+#include "support/tool_run.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <map>
+#include <set>
+#include <thread>
+
+using namespace tessvane;
+using namespace tessvane::test;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+#define REQUIRE_LIBREOFFICE()                                                                      \
+    if (soffice_program().empty()) {                                                               \
+        GTEST_SKIP() << "needs LibreOffice (soffice on the search path)";                          \
+    }
+
+// LibreOffice processes started for jobs of this test: their profile argument is a file URI
+// inside the test's temporary folder, which no other process names in that form.
+std::vector<long> office_processes(const TestDir& dir) {
+    return processes_mentioning(file_uri(dir / "tmp"));
+}
+
+// Pixels clearly darker than the white page and the grey background: text or drawing.
+long dark_pixels(const Pixels& image) {
+    long dark = 0;
+    for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
+        if (image.rgb[i] < 100 && image.rgb[i + 1] < 100 && image.rgb[i + 2] < 100) {
+            ++dark;
+        }
+    }
+    return dark;
+}
+
+std::string rtf_lines(int count) {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\n";
+    for (int i = 1; i <= count; ++i) {
+        rtf += "\\pard Line " + std::to_string(i) +
+               " of a long letter that keeps the office "
+               "suite busy for a while.\\par\n";
+    }
+    return rtf + "}\n";
+}
+
+} // namespace
+
+TEST(LibreOffice, ConvertsEachOfficeFormatIntoALongImage) {
+    REQUIRE_LIBREOFFICE();
+    TestDir dir;
+    const auto made = dir / "made";
+    const auto profile = dir / "profile";
+    std::filesystem::create_directories(made);
+    write_file(made / "季度.总结.txt", "季度总结\nQuarterly summary, second line\n");
+    write_file(made / "memo.txt", "备忘录 Memo\n");
+    write_file(made / "notice.txt", "通知 Notice\n");
+    write_file(made / "sheet.csv", "名称,数量\n苹果,3\nbanana,5\n");
+    write_file(made / "slides.fodp", flat_presentation({"第一页 Slide one", "第二页 Slide two"}));
+    const std::vector<std::filesystem::path> sources = {
+        soffice_convert(profile, {made / "季度.总结.txt"}, "docx", made)[0],
+        soffice_convert(profile, {made / "sheet.csv"}, "xlsx", made, "CSV:44,34,76,1")[0],
+        soffice_convert(profile, {made / "slides.fodp"}, "pptx", made)[0],
+        soffice_convert(profile, {made / "memo.txt"}, "odt", made)[0],
+        soffice_convert(profile, {made / "notice.txt"}, "rtf", made)[0],
+    };
+    ASSERT_FALSE(HasFailure());
+
+    // "auto" chooses LibreOffice for every format here: Word is never available off Windows.
+    std::vector<std::string> args = {"--options", R"({"report":false,"width":800})", "--output",
+                                     (dir / "out").string()};
+    for (const auto& s : sources) {
+        args.push_back(s.string());
+    }
+    Process tool = start_tool(tool_environment(dir), args, dir / "tool.log");
+    const ToolRun run = finish_tool(tool, dir / "tool.log");
+    ASSERT_EQ(run.lines.size(), sources.size() + 1) << run.text;
+
+    std::map<std::string, json> by_source;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        by_source[run.lines[i]["source"].get<std::string>()] = run.lines[i];
+    }
+    const std::map<std::string, std::string> image_of = {
+        {"季度.总结.docx", "季度.总结.png"}, {"sheet.xlsx", "sheet.png"},
+        {"slides.pptx", "slides.png"},       {"memo.odt", "memo.png"},
+        {"notice.rtf", "notice.png"},
+    };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.filename().string());
+        const json& line = by_source[source.string()];
+        ASSERT_EQ(line["status"], "success") << run.text;
+        EXPECT_EQ(line["method"], "LibreOffice");
+        const auto image = dir / "out" / image_of.at(source.filename().string());
+        ASSERT_TRUE(std::filesystem::exists(image)) << run.text;
+        EXPECT_GT(dark_pixels(decode_image(image)), 50) << "no text in the image";
+    }
+    EXPECT_EQ(by_source[sources[2].string()]["pages"], 2) << "one page per slide";
+    EXPECT_TRUE(office_processes(dir).empty()) << "LibreOffice outlived its document";
+}
+
+TEST(LibreOffice, BrokenAndProtectedFilesFailAndTheBatchGoesOn) {
+    REQUIRE_LIBREOFFICE();
+    TestDir dir;
+    make_locked_odt(dir / "profile", dir / "locked.odt", "机密 secret", "pass word");
+    ASSERT_FALSE(HasFailure());
+    write_file(dir / "broken.xlsx", std::string("PK\x03\x04", 4) + "not a workbook at all");
+    write_file(dir / "fine.rtf", rtf_lines(3));
+
+    Process tool = start_tool(tool_environment(dir),
+                              {"--options", R"({"report":false,"width":300})", "--output",
+                               (dir / "out").string(), (dir / "locked.odt").string(),
+                               (dir / "broken.xlsx").string(), (dir / "fine.rtf").string()},
+                              dir / "tool.log");
+    const ToolRun run = finish_tool(tool, dir / "tool.log");
+    ASSERT_EQ(run.lines.size(), 4u) << run.text;
+    const std::string no_pdf = "LibreOffice 未能转换该文件，请检查密码、文件完整性和格式。";
+    EXPECT_EQ(run.lines[0]["status"], "failed");
+    EXPECT_EQ(run.lines[0]["error"], no_pdf) << "a protected document has no PDF";
+    EXPECT_EQ(run.lines[1]["status"], "failed");
+    EXPECT_EQ(run.lines[1]["error"], no_pdf);
+    EXPECT_EQ(run.lines[2]["status"], "success") << run.text;
+    EXPECT_TRUE(std::filesystem::exists(dir / "out" / "fine.png"));
+    EXPECT_TRUE(office_processes(dir).empty()) << "LibreOffice outlived its document";
+}
+
+TEST(LibreOffice, AFailingProgramEndsTheDocumentWithTheTailOfItsOutput) {
+    TestDir dir;
+    const auto program = dir / "soffice";
+    write_file(program, "#!/bin/sh\necho \"started with $# arguments\"\necho 'filter crashed' "
+                        ">&2\nexit 3\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    write_file(dir / "letter.doc", "old Word file");
+    const json options = {{"report", false}, {"office_path", program.string()}};
+    Process tool = start_tool(tool_environment(dir),
+                              {"--options", options.dump(), "--output", (dir / "out").string(),
+                               (dir / "letter.doc").string()},
+                              dir / "tool.log");
+    const ToolRun run = finish_tool(tool, dir / "tool.log");
+    ASSERT_EQ(run.lines.size(), 2u) << run.text;
+    EXPECT_EQ(run.lines[0]["status"], "failed");
+    // Twelve arguments reach the program; its output's tail follows the message.
+    EXPECT_EQ(run.lines[0]["error"], "转换引擎未生成有效文档。 started with 11 arguments\n"
+                                     "filter crashed");
+}
+
+// A stop and a time limit both end LibreOffice's whole process tree with the document.
+TEST(LibreOffice, StopAndTimeLimitEndTheOfficeProcesses) {
+    REQUIRE_LIBREOFFICE();
+    struct Case {
+        const char* name;
+        int timeout; // 0: the batch is stopped (SIGTERM) once LibreOffice has run for a while
+        const char* status;
+        std::string error; // empty: not compared (the child or the supervisor words a stop)
+    };
+    const Case cases[] = {
+        {"stop", 0, "cancelled", ""},
+        {"time limit", 3, "failed", "超过单文件时限 3 秒，可提高时限或设为 0 后重试。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDir dir;
+        // About a thousand pages: several seconds of LibreOffice work.
+        write_file(dir / "long.rtf", rtf_lines(40000));
+        const json options = {{"report", false}, {"timeout", c.timeout}};
+        Process tool = start_tool(tool_environment(dir),
+                                  {"--options", options.dump(), "--output", (dir / "out").string(),
+                                   (dir / "long.rtf").string()},
+                                  dir / "tool.log");
+        std::set<long> seen;
+        std::chrono::steady_clock::time_point first_seen;
+        bool stopped = false;
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (tool.running() && std::chrono::steady_clock::now() < give_up) {
+            for (long pid : office_processes(dir)) {
+                if (seen.empty()) {
+                    first_seen = std::chrono::steady_clock::now();
+                }
+                seen.insert(pid);
+            }
+            if (c.timeout == 0 && !stopped && !seen.empty() &&
+                std::chrono::steady_clock::now() - first_seen > std::chrono::milliseconds(1500)) {
+                ::kill(static_cast<pid_t>(tool.pid()), SIGTERM);
+                stopped = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        const ToolRun run = finish_tool(tool, dir / "tool.log");
+        ASSERT_FALSE(seen.empty()) << "LibreOffice was never seen running\n" << run.text;
+        ASSERT_EQ(run.lines.size(), 2u) << run.text;
+        EXPECT_EQ(run.lines[0]["status"], c.status) << run.text;
+        if (!c.error.empty()) {
+            EXPECT_EQ(run.lines[0]["error"], c.error);
+        }
+        for (long pid : seen) {
+            EXPECT_TRUE(process_gone(pid)) << "LibreOffice process " << pid << " outlived the job";
+        }
+        EXPECT_TRUE(office_processes(dir).empty());
+        EXPECT_FALSE(std::filesystem::exists(dir / "out" / "long.png"));
+    }
+}
