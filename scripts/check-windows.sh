@@ -2,7 +2,7 @@
 # Windows syntax check of the engine's portable sources with the mingw-w64 cross compiler.
 #
 # Compiles (syntax only) every .cpp under src/platform (the win/ files, and the posix/ ones,
-# which are empty under _WIN32) and the src/model, src/render and src/store files that need
+# which are empty under _WIN32) and the src/model, src/render, src/store, src/prepare and src/batch files that need
 # none of the third-party libraries missing from the mingw tree (Qt, MuPDF, SQLite, zlib,
 # libjpeg, libwebp, nlohmann/json, ICU, uchardet, libzip, libxml2). Such files are found by
 # following their "..." includes through the project headers and are listed as skipped.
@@ -23,7 +23,9 @@ fi
 
 flags=(-std=c++20 -fsyntax-only -D_WIN32_WINNT=0x0A00 -DUNICODE -D_UNICODE -Isrc
        -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
-       -Woverloaded-virtual -Wformat=2 -Werror)
+       -Woverloaded-virtual -Wformat=2 -Werror
+       # a build setting in CMake; any text does for a syntax check
+       '-DTESSVANE_WORD_PLACEHOLDER_PASSWORD="placeholder"')
 
 # <...> headers that the mingw tree does not have.
 unavailable='^(Q[A-Z][A-Za-z]*|Qt[A-Za-z]*/.*|mupdf/.*|sqlite3\.h|zlib\.h|jpeglib\.h|jerror\.h|webp/.*|nlohmann/.*|unicode/.*|uchardet.*|zip\.h|libxml/.*)$'
@@ -67,7 +69,7 @@ examine() {
 }
 
 mapfile -t platform_files < <(find src/platform -name '*.cpp' | sort)
-mapfile -t engine_files < <(find src/model src/render src/store -maxdepth 1 -name '*.cpp' 2>/dev/null | sort)
+mapfile -t engine_files < <(find src/model src/render src/store src/prepare src/batch -maxdepth 1 -name '*.cpp' 2>/dev/null | sort)
 
 checked=()
 skipped=()

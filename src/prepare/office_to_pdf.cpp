@@ -38,7 +38,8 @@ std::filesystem::path libreoffice_route(const std::string& program,
     context.command({program, "-env:UserInstallation=" + profile, "--headless", "--nologo",
                      "--nodefault", "--nofirststartwizard", "--norestore", "--convert-to", "pdf",
                      "--outdir", path_utf8(output), path_utf8(std::filesystem::absolute(source))});
-    const auto produced = output / (source.stem().native() + ".pdf");
+    auto produced = output / source.stem();
+    produced += ".pdf";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(produced, ec)) {
         throw Error("LibreOffice 未能转换该文件，请检查密码、文件完整性和格式。");
@@ -46,14 +47,6 @@ std::filesystem::path libreoffice_route(const std::string& program,
     rename_file(produced, target);
     context.method = "LibreOffice";
     return target;
-}
-
-std::filesystem::path word_route(const std::filesystem::path&, const std::filesystem::path&,
-                                 JobContext& context) {
-    context.check();
-    // Word automation needs COM, which this build does not drive.
-    throw Error("Microsoft Word 引擎需要 Windows 的 COM 自动化支持；请改用 LibreOffice 或内置 "
-                "DOCX 引擎。");
 }
 
 } // namespace
@@ -68,7 +61,7 @@ std::filesystem::path office_to_pdf(const std::filesystem::path& source,
         engine, extension, consult_word && word_available(), !libreoffice.empty());
     switch (route) {
     case OfficeRoute::Word:
-        return word_route(source, target, context);
+        return word_to_pdf(source, target, context);
     case OfficeRoute::LibreOffice:
         return libreoffice_route(libreoffice, source, target, context);
     case OfficeRoute::Builtin:

@@ -17,6 +17,10 @@ std::filesystem::path text_to_pdf(const std::filesystem::path& source,
 std::filesystem::path html_to_pdf(const std::filesystem::path& source,
                                   const std::filesystem::path& target, JobContext& context,
                                   const std::string& forced_encoding = {});
+// Exports a Word-readable document through Microsoft Word's COM automation (Windows only;
+// elsewhere it fails with the COM-unavailable message).
+std::filesystem::path word_to_pdf(const std::filesystem::path& source,
+                                  const std::filesystem::path& target, JobContext& context);
 std::filesystem::path office_to_pdf(const std::filesystem::path& source,
                                     const std::filesystem::path& target, JobContext& context);
 

@@ -167,6 +167,12 @@ TEST(OfficeEngine, ChoicesThatCannotRunFailWithTheirMessages) {
          none,
          "未找到 LibreOffice，请安装后选择 soffice.exe 所在位置。"},
         {dir / "sheet.xlsx", {{"office_engine", "auto"}}, none, "此格式需要安装 LibreOffice。"},
+        // "word" sends every Office format to Word, which needs COM automation.
+        {dir / "sheet.xlsx",
+         {{"office_engine", "word"}},
+         installed,
+         "Microsoft Word 引擎需要 Windows 的 COM 自动化支持；请改用 LibreOffice 或内置 DOCX "
+         "引擎。"},
         {dir / "old.doc",
          {{"office_engine", "auto"}},
          none,

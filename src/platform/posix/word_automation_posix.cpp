@@ -1,0 +1,12 @@
+#ifndef _WIN32
+#include "model/errors.h"
+#include "platform/word_automation.h"
+
+namespace tessvane {
+
+void word_export_pdf(const WordExport&, WordObserver&) {
+    throw Error(word_automation_unavailable);
+}
+
+} // namespace tessvane
+#endif

@@ -1,0 +1,8 @@
+#include "platform/word_automation.h"
+
+namespace tessvane {
+
+const char* const word_automation_unavailable =
+    "Microsoft Word 引擎需要 Windows 的 COM 自动化支持；请改用 LibreOffice 或内置 DOCX 引擎。";
+
+} // namespace tessvane
