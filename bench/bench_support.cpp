@@ -31,7 +31,7 @@ long own_peak_kib() {
     return 0;
 }
 
-ChildRun run_child(const std::vector<std::string>& argv) {
+ChildRun run_child(const std::vector<std::string>& argv, const LineHandler& on_line) {
     int out[2] = {-1, -1};
     if (pipe(out) != 0) {
         fail("pipe");
@@ -57,9 +57,15 @@ ChildRun run_child(const std::vector<std::string>& argv) {
     ChildRun run;
     char buffer[512];
     ssize_t n = 0;
+    std::size_t line_start = 0;
     while ((n = read(out[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
         if (n > 0) {
             run.output.append(buffer, static_cast<std::size_t>(n));
+            for (std::size_t end;
+                 on_line && (end = run.output.find('\n', line_start)) != std::string::npos;
+                 line_start = end + 1) {
+                on_line(run.output.substr(line_start, end - line_start), seconds_since(start));
+            }
         }
     }
     close(out[0]);

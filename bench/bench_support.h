@@ -2,6 +2,7 @@
 // Helpers shared by the benchmarks: timing, peak memory, and child runs measured with wait4.
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,12 @@ struct ChildRun {
     std::string output;  // what it wrote to its standard output
 };
 
+// Called for each complete line of the child's standard output as it arrives, with the
+// seconds since the child was started.
+using LineHandler = std::function<void(const std::string& line, double seconds)>;
+
 // Runs `argv` (argv[0] a path) with its standard output captured and waits for it; throws
 // unless it exits with status 0.
-ChildRun run_child(const std::vector<std::string>& argv);
+ChildRun run_child(const std::vector<std::string>& argv, const LineHandler& on_line = {});
 
 } // namespace tessvane::bench_support
