@@ -12,8 +12,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <set>
+#include <sstream>
 #include <thread>
 
 using namespace tessvane;
@@ -133,24 +135,66 @@ TEST(LibreOffice, BrokenAndProtectedFilesFailAndTheBatchGoesOn) {
     EXPECT_TRUE(office_processes(dir).empty()) << "LibreOffice outlived its document";
 }
 
-TEST(LibreOffice, AFailingProgramEndsTheDocumentWithTheTailOfItsOutput) {
+// A stand-in program named by office_path records what it is given and ends as told.
+TEST(LibreOffice, TheProgramGetsItsArgumentsInOrderAndItsFailuresAreReported) {
     TestDir dir;
     const auto program = dir / "soffice";
-    write_file(program, "#!/bin/sh\necho \"started with $# arguments\"\necho 'filter crashed' "
-                        ">&2\nexit 3\n");
+    write_file(program, "#!/bin/sh\n"
+                        "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$ARGUMENTS_FILE\"; done\n"
+                        "echo \"started with $# arguments\"\n"
+                        "echo 'filter crashed' >&2\n"
+                        "exit \"$EXIT_STATUS\"\n");
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    write_file(dir / "letter.doc", "old Word file");
-    const json options = {{"report", false}, {"office_path", program.string()}};
-    Process tool = start_tool(tool_environment(dir),
-                              {"--options", options.dump(), "--output", (dir / "out").string(),
-                               (dir / "letter.doc").string()},
-                              dir / "tool.log");
-    const ToolRun run = finish_tool(tool, dir / "tool.log");
-    ASSERT_EQ(run.lines.size(), 2u) << run.text;
-    EXPECT_EQ(run.lines[0]["status"], "failed");
-    // Twelve arguments reach the program; its output's tail follows the message.
-    EXPECT_EQ(run.lines[0]["error"], "转换引擎未生成有效文档。 started with 11 arguments\n"
-                                     "filter crashed");
+    const auto source = dir / "季度.总结.doc";
+    write_file(source, "old Word file");
+    struct Case {
+        const char* status;
+        std::string error;
+    };
+    const Case cases[] = {
+        // The output's tail follows the message.
+        {"3", "转换引擎未生成有效文档。 started with 11 arguments\nfilter crashed"},
+        // A normal end without the PDF.
+        {"0", "LibreOffice 未能转换该文件，请检查密码、文件完整性和格式。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        const auto recorded = dir / (std::string("arguments-") + c.status);
+        auto environment = tool_environment(dir);
+        environment.push_back("ARGUMENTS_FILE=" + recorded.string());
+        environment.push_back(std::string("EXIT_STATUS=") + c.status);
+        const json options = {{"report", false}, {"office_path", program.string()}};
+        Process tool = start_tool(
+            environment,
+            {"--options", options.dump(), "--output", (dir / "out").string(), source.string()},
+            dir / "tool.log");
+        const ToolRun run = finish_tool(tool, dir / "tool.log");
+        ASSERT_EQ(run.lines.size(), 2u) << run.text;
+        EXPECT_EQ(run.lines[0]["status"], "failed");
+        EXPECT_EQ(run.lines[0]["error"], c.error);
+
+        std::vector<std::string> args;
+        std::istringstream in(read_file(recorded));
+        for (std::string line; std::getline(in, line);) {
+            args.push_back(line);
+        }
+        ASSERT_EQ(args.size(), 11u);
+        // The job's own profile and output folder, both inside its work folder.
+        const std::string profile_prefix = "-env:UserInstallation=" + file_uri(dir / "tmp") + "/";
+        EXPECT_EQ(args[0].rfind(profile_prefix, 0), 0u) << args[0];
+        EXPECT_TRUE(args[0].ends_with("/office-profile")) << args[0];
+        const std::vector<std::string> flags = {
+            "--headless",  "--nologo",     "--nodefault", "--nofirststartwizard",
+            "--norestore", "--convert-to", "pdf",         "--outdir"};
+        EXPECT_EQ(std::vector<std::string>(args.begin() + 1, args.begin() + 9), flags);
+        EXPECT_EQ(args[9].rfind((dir / "tmp").string() + "/", 0), 0u) << args[9];
+        EXPECT_TRUE(args[9].ends_with("/office-output")) << args[9];
+        // Same work folder (the test's folders need no percent-encoding).
+        const std::string profile_path = args[0].substr(args[0].find("file://") + 7);
+        EXPECT_EQ(profile_path.substr(0, profile_path.size() - std::strlen("/office-profile")),
+                  args[9].substr(0, args[9].size() - std::strlen("/office-output")));
+        EXPECT_EQ(args[10], source.string());
+    }
 }
 
 // A stop and a time limit both end LibreOffice's whole process tree with the document.
