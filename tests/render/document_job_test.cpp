@@ -99,8 +99,12 @@ TEST(DocumentJob, ASourceWhosePreparationFailsHasNoMethod) {
     for (const char* name : {"letter.docx"}) {
         SCOPED_TRACE(name);
         write_file(f.root / name, "content");
+        // The built-in route fails on a file that is no ZIP package (LibreOffice, when
+        // installed, would read it as plain text).
+        Options o;
+        o.office_engine = "builtin";
         ScriptedCancel cancel;
-        const JobResult r = run(f, f.root / name, Options{}, cancel);
+        const JobResult r = run(f, f.root / name, o, cancel);
         EXPECT_EQ(r.status, "failed");
         EXPECT_FALSE(r.error.empty());
         EXPECT_EQ(r.method, "");
