@@ -5,10 +5,12 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tessvane::test {
 
@@ -67,9 +69,18 @@ std::vector<long> processes_mentioning(const std::string& needle) {
         if (name.find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        const std::string arguments((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+        // The process may end while it is being read (ESRCH): read with plain calls and keep
+        // whatever arrived.
+        std::string arguments;
+        const int fd = ::open((entry.path() / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+            arguments.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
         const long pid = std::stol(name);
         if (arguments.find(needle) != std::string::npos && !process_gone(pid)) {
             found.push_back(pid);
