@@ -12,6 +12,9 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start);
 
+// The median (the mean of the middle two for an even count); 0 for no values.
+double median(std::vector<double> values);
+
 // Throws std::runtime_error with `what` and the text of errno.
 [[noreturn]] void fail(const std::string& what);
 

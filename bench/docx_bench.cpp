@@ -330,12 +330,6 @@ int convert_child(const std::string& source, const std::string& work) {
     return 0;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 std::vector<int> parse_list(const std::string& text) {
     std::vector<int> values;
     std::stringstream in(text);

@@ -37,15 +37,6 @@ using namespace tessvane::bench_support;
 
 namespace {
 
-double median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const std::size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
 // Runs a program with its (noisy) standard error sent to `log`.
 ChildRun run_quietly(const std::vector<std::string>& args, const fs::path& log,
                      const LineHandler& on_line = {}) {

@@ -11,6 +11,7 @@
 //   supervision     the rest: folders, options pipe, event pump, recovery check, clean-up
 
 #include "batch/child_entry.h"
+#include "bench_support.h"
 #include "model/local_events.h"
 #include "model/options_json.h"
 #include "platform/process.h"
@@ -36,19 +37,13 @@
 
 using namespace tessvane;
 
+using tessvane::bench_support::median;
+
 namespace {
 
 double now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) {
-        return 0;
-    }
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void make_page(const std::filesystem::path& path, int seed) {

@@ -55,6 +55,7 @@ namespace fs = std::filesystem;
 using namespace tessvane;
 using tessvane::bench_support::Clock;
 using tessvane::bench_support::fail;
+using tessvane::bench_support::median;
 using tessvane::bench_support::own_peak_kib;
 using tessvane::bench_support::seconds_since;
 
@@ -297,12 +298,6 @@ int floor_child(const std::string& tree, const std::string& queue, const std::st
     database.exec("COMMIT");
     std::printf("%.6f %.6f\n", walk, seconds_since(start));
     return 0;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 std::vector<std::int64_t> parse_sizes(const std::string& text) {

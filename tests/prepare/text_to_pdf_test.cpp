@@ -10,6 +10,7 @@
 #include "support/job_fixture.h"
 #include "support/pdf_text.h"
 #include "support/test_dir.h"
+#include "support/tool_run.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -25,7 +26,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <sstream>
 
 using namespace tessvane;
 using namespace tessvane::test;
@@ -526,33 +526,20 @@ TEST(TextToPdf, ChineseTextGetsCjkGlyphsWhateverTheFamily) {
 
 namespace {
 
-struct ToolRun {
-    int exit_code = -1000;
-    std::vector<nlohmann::json> results; // result lines of documents
-    std::string text;
-};
-
-ToolRun run_batch_tool(const TestDir& dir, const std::vector<std::string>& args) {
-    fs::create_directories(dir / "tmp");
-    std::vector<std::string> all = {"/usr/bin/env", "TMPDIR=" + (dir / "tmp").string(),
-                                    TESSVANE_BATCH_EXE};
-    all.insert(all.end(), args.begin(), args.end());
-    const fs::path log = dir / "tool.log";
-    Process process = Process::start({all, log, {}, true});
-    EXPECT_TRUE(process.wait_for(300));
-    ToolRun run;
-    run.exit_code = process.exit_code().value_or(-1000);
-    run.text = read_file(log);
-    std::istringstream in(run.text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line[0] == '{') {
-            nlohmann::json j = nlohmann::json::parse(line);
-            if (j.contains("source")) {
-                run.results.push_back(std::move(j));
-            }
+// The batch tool's result lines of documents (those naming a source).
+std::vector<nlohmann::ordered_json> document_results(const ToolRun& run) {
+    std::vector<nlohmann::ordered_json> results;
+    for (const auto& line : run.lines) {
+        if (line.contains("source")) {
+            results.push_back(line);
         }
     }
-    return run;
+    return results;
+}
+
+ToolRun run_batch_tool(const TestDir& dir, const std::vector<std::string>& args) {
+    Process process = start_tool(tool_environment(dir), args, dir / "tool.log");
+    return finish_tool(process, dir / "tool.log");
 }
 
 } // namespace
@@ -577,13 +564,14 @@ TEST(TextToPdf, BatchToolTurnsChineseTextIntoLongImages) {
         run_batch_tool(dir, {"--options", R"({"width": 600, "report": false})", "--output",
                              (dir / "out").string(), txt.string(), md.string()});
     ASSERT_EQ(run.exit_code, 0) << run.text;
-    ASSERT_EQ(run.results.size(), 2u) << run.text;
-    std::map<std::string, nlohmann::json> by_source;
-    for (const auto& r : run.results) {
+    const auto results = document_results(run);
+    ASSERT_EQ(results.size(), 2u) << run.text;
+    std::map<std::string, nlohmann::ordered_json> by_source;
+    for (const auto& r : results) {
         by_source[r["source"].get<std::string>()] = r;
     }
-    const nlohmann::json& from_txt = by_source[txt.string()];
-    const nlohmann::json& from_md = by_source[md.string()];
+    const nlohmann::ordered_json& from_txt = by_source[txt.string()];
+    const nlohmann::ordered_json& from_md = by_source[md.string()];
     EXPECT_EQ(from_txt["status"], "success") << run.text;
     EXPECT_EQ(from_txt["method"], "文本排版 / gb18030");
     EXPECT_EQ(from_md["status"], "success") << run.text;

@@ -198,22 +198,8 @@ public:
         }
     }
     ~WordSession() {
-        if (document) {
-            try {
-                std::vector<Variant> save;
-                save.push_back(Variant::integer(wd_do_not_save_changes));
-                invoke(document, L"Close", DISPATCH_METHOD, {}, std::move(save));
-            } catch (...) {
-            }
-        }
-        if (application) {
-            try {
-                std::vector<Variant> save;
-                save.push_back(Variant::integer(wd_do_not_save_changes));
-                invoke(application, L"Quit", DISPATCH_METHOD, {}, std::move(save));
-            } catch (...) {
-            }
-        }
+        end_without_saving(document, L"Close");
+        end_without_saving(application, L"Quit");
         document.reset();
         application.reset();
         CoUninitialize();
@@ -223,6 +209,21 @@ public:
 
     Dispatch application;
     Dispatch document;
+
+private:
+    // Calls `method`(wdDoNotSaveChanges) on the object if there is one, ignoring any error.
+    static void end_without_saving(const Dispatch& object, const wchar_t* method) noexcept {
+        if (!object) {
+            return;
+        }
+        try {
+            std::vector<Variant> save;
+            save.push_back(Variant::integer(wd_do_not_save_changes));
+            invoke(object, method, DISPATCH_METHOD, {}, std::move(save));
+        } catch (...) {
+            // Clean-up goes on: the references are released and COM uninitialised regardless.
+        }
+    }
 };
 
 Dispatch start_word() {
