@@ -788,7 +788,8 @@ TEST(HtmlToPdf, StopEndsTheBrowsersWholeProcessGroup) {
     for (const long member : group) {
         EXPECT_TRUE(wait_process_gone(member, 5)) << member;
     }
-    EXPECT_TRUE(processes_mentioning((job.folders.work / "browser-profile").string()).empty());
+    // Helpers started after the group was listed die with it too.
+    EXPECT_TRUE(wait_none_mentioning((job.folders.work / "browser-profile").string(), 5).empty());
     EXPECT_FALSE(fs::exists(job.target));
     EXPECT_EQ(job.context.method, "");
 }

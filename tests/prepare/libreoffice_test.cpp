@@ -35,6 +35,11 @@ std::vector<long> office_processes(const TestDir& dir) {
     return processes_mentioning(file_uri(dir / "tmp"));
 }
 
+// Empty once no such process runs any more; a killed one may take a moment to finish dying.
+std::vector<long> office_processes_left(const TestDir& dir) {
+    return wait_none_mentioning(file_uri(dir / "tmp"), 5);
+}
+
 // Pixels clearly darker than the white page and the grey background: text or drawing.
 long dark_pixels(const Pixels& image) {
     long dark = 0;
@@ -107,7 +112,7 @@ TEST(LibreOffice, ConvertsEachOfficeFormatIntoALongImage) {
         EXPECT_GT(dark_pixels(decode_image(image)), 50) << "no text in the image";
     }
     EXPECT_EQ(by_source[sources[2].string()]["pages"], 2) << "one page per slide";
-    EXPECT_TRUE(office_processes(dir).empty()) << "LibreOffice outlived its document";
+    EXPECT_TRUE(office_processes_left(dir).empty()) << "LibreOffice outlived its document";
 }
 
 TEST(LibreOffice, BrokenAndProtectedFilesFailAndTheBatchGoesOn) {
@@ -132,7 +137,7 @@ TEST(LibreOffice, BrokenAndProtectedFilesFailAndTheBatchGoesOn) {
     EXPECT_EQ(run.lines[1]["error"], no_pdf);
     EXPECT_EQ(run.lines[2]["status"], "success") << run.text;
     EXPECT_TRUE(std::filesystem::exists(dir / "out" / "fine.png"));
-    EXPECT_TRUE(office_processes(dir).empty()) << "LibreOffice outlived its document";
+    EXPECT_TRUE(office_processes_left(dir).empty()) << "LibreOffice outlived its document";
 }
 
 // A stand-in program named by office_path records what it is given and ends as told.
@@ -246,9 +251,10 @@ TEST(LibreOffice, StopAndTimeLimitEndTheOfficeProcesses) {
             EXPECT_EQ(run.lines[0]["error"], c.error);
         }
         for (long pid : seen) {
-            EXPECT_TRUE(process_gone(pid)) << "LibreOffice process " << pid << " outlived the job";
+            EXPECT_TRUE(wait_process_gone(pid, 5))
+                << "LibreOffice process " << pid << " outlived the job";
         }
-        EXPECT_TRUE(office_processes(dir).empty());
+        EXPECT_TRUE(office_processes_left(dir).empty());
         EXPECT_FALSE(std::filesystem::exists(dir / "out" / "long.png"));
     }
 }

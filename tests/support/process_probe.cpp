@@ -89,4 +89,15 @@ std::vector<long> processes_mentioning(const std::string& needle) {
     return found;
 }
 
+std::vector<long> wait_none_mentioning(const std::string& needle, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        std::vector<long> left = processes_mentioning(needle);
+        if (left.empty() || std::chrono::steady_clock::now() >= deadline) {
+            return left;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 } // namespace tessvane::test

@@ -20,4 +20,8 @@ long wait_for_number(const char* path, int line, double seconds);
 // Ids of the live processes (zombies excluded) one of whose arguments contains `needle`.
 std::vector<long> processes_mentioning(const std::string& needle);
 
+// Polls processes_mentioning until it finds none, for up to `seconds` (a killed process takes a
+// moment to finish dying). Returns what is still running then, empty on success.
+std::vector<long> wait_none_mentioning(const std::string& needle, double seconds);
+
 } // namespace tessvane::test
