@@ -3,6 +3,7 @@
 
 #include "platform/utf8_path.h"
 #include "platform/win/win_error.h"
+#include "platform/win/win_handle.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -35,23 +36,6 @@ bool is_exists(DWORD error) {
     return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
 }
 
-class Handle {
-public:
-    explicit Handle(HANDLE handle) noexcept : handle_(handle) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() {
-        if (valid()) {
-            ::CloseHandle(handle_);
-        }
-    }
-    bool valid() const noexcept { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-    HANDLE get() const noexcept { return handle_; }
-
-private:
-    HANDLE handle_;
-};
-
 // FILETIME counts 100 ns steps since 1601-01-01; the identity keeps ns since 1970-01-01, clamped
 // to what fits in 64 bits (about 1678 to 2262).
 std::int64_t filetime_to_unix_ns(const FILETIME& time) {
@@ -72,10 +56,10 @@ std::int64_t filetime_to_unix_ns(const FILETIME& time) {
 std::optional<FileIdentity> file_identity(const std::filesystem::path& path) {
     // FILE_FLAG_OPEN_REPARSE_POINT describes a symbolic link or junction itself, like lstat;
     // FILE_FLAG_BACKUP_SEMANTICS lets the call open folders too.
-    Handle file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    WinHandle file(::CreateFileW(
+        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+        nullptr));
     if (!file.valid()) {
         const DWORD error = ::GetLastError();
         if (is_missing(error)) {

@@ -1,5 +1,7 @@
 #ifdef _WIN32
 #include "platform/path_rules.h"
+#include "platform/win/win_error.h"
+#include "platform/win/win_handle.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -11,51 +13,6 @@
 namespace tessvane {
 
 namespace {
-
-std::wstring widen(std::string_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size =
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-    if (size > 0) {
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
-                              size);
-    }
-    return out;
-}
-
-std::string narrow(std::wstring_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0) {
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
-                              size, nullptr, nullptr);
-    }
-    return out;
-}
-
-class Handle {
-public:
-    explicit Handle(HANDLE handle) noexcept : handle_(handle) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() {
-        if (valid()) {
-            ::CloseHandle(handle_);
-        }
-    }
-    bool valid() const noexcept { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-    HANDLE get() const noexcept { return handle_; }
-
-private:
-    HANDLE handle_;
-};
 
 // The final path of an open file or folder in DOS form, without the \\?\ prefix the call adds.
 std::optional<std::wstring> final_path(HANDLE handle) {
@@ -87,7 +44,7 @@ std::optional<std::wstring> final_path(HANDLE handle) {
 } // namespace
 
 std::string fold_path_case(std::string_view path) {
-    std::wstring wide = widen(path);
+    std::wstring wide = utf8_to_wide(path);
     if (!wide.empty()) {
         const int size =
             ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, wide.data(),
@@ -106,14 +63,14 @@ std::string fold_path_case(std::string_view path) {
             c = L'\\';
         }
     }
-    return narrow(wide);
+    return wide_to_utf8(wide);
 }
 
 std::optional<std::string> environment_variable(const std::string& name) {
     if (name.empty() || name.find('=') != std::string::npos) {
         return std::nullopt;
     }
-    const std::wstring wide_name = widen(name);
+    const std::wstring wide_name = utf8_to_wide(name);
     std::wstring value(256, L'\0');
     for (;;) {
         ::SetLastError(ERROR_SUCCESS);
@@ -127,7 +84,7 @@ std::optional<std::string> environment_variable(const std::string& name) {
         }
         if (length < value.size()) {
             value.resize(length);
-            return narrow(value);
+            return wide_to_utf8(value);
         }
         value.assign(length, L'\0');
     }
@@ -155,9 +112,9 @@ std::filesystem::path resolve_links(const std::filesystem::path& path) {
     std::filesystem::path head = path;
     std::vector<std::filesystem::path> missing;
     for (;;) {
-        Handle file(::CreateFileW(head.c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        WinHandle file(::CreateFileW(head.c_str(), 0,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         if (file.valid()) {
             const std::optional<std::wstring> final_name = final_path(file.get());
             if (!final_name) {

@@ -2,6 +2,8 @@
 #include "platform/process.h"
 
 #include "model/errors.h"
+#include "platform/win/win_error.h"
+#include "platform/win/win_handle.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -21,63 +23,6 @@ namespace tessvane {
 
 namespace {
 
-std::wstring widen(const std::string& text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int n =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
-
-std::string narrow(const std::wstring& text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                      nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                        nullptr, nullptr);
-    return out;
-}
-
-// Throws SystemError with the system's own description of `code`.
-[[noreturn]] void throw_windows_error(const std::string& what, DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = length && buffer ? std::wstring(buffer, length) : std::wstring();
-    if (buffer) {
-        LocalFree(buffer);
-    }
-    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
-        text.pop_back();
-    }
-    std::string message = text.empty() ? "Windows error " + std::to_string(code) : narrow(text);
-    throw SystemError(what.empty() ? message : what + ": " + message, static_cast<int>(code));
-}
-
-class Handle {
-public:
-    explicit Handle(HANDLE h = nullptr) noexcept : h_(h) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() {
-        if (h_ && h_ != INVALID_HANDLE_VALUE) {
-            CloseHandle(h_);
-        }
-    }
-    HANDLE get() const noexcept { return h_; }
-    bool ok() const noexcept { return h_ && h_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE h_;
-};
-
 class AttributeList {
 public:
     explicit AttributeList(DWORD count) {
@@ -86,7 +31,7 @@ public:
         buffer_.resize(size);
         list_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(buffer_.data());
         if (!InitializeProcThreadAttributeList(list_, count, 0, &size)) {
-            throw_windows_error("InitializeProcThreadAttributeList", GetLastError());
+            throw_windows_error_code("InitializeProcThreadAttributeList", GetLastError());
         }
     }
     AttributeList(const AttributeList&) = delete;
@@ -137,27 +82,26 @@ Process Process::start(const ProcessOptions& launch) {
     }
     std::wstring line;
     for (const std::string& arg : launch.args) {
-        append_argument(line, widen(arg));
+        append_argument(line, utf8_to_wide(arg));
     }
 
     SECURITY_ATTRIBUTES inheritable{};
     inheritable.nLength = sizeof inheritable;
     inheritable.bInheritHandle = TRUE;
 
-    Handle in(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!in.ok()) {
-        throw_windows_error("NUL", GetLastError());
+    WinHandle in(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!in.valid()) {
+        throw_windows_error_code("NUL", GetLastError());
     }
     const bool to_null = launch.output.empty();
-    Handle out(CreateFileW(to_null ? L"NUL" : launch.output.c_str(), GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inheritable,
-                           to_null ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr));
-    if (!out.ok()) {
-        const std::u8string name = launch.output.u8string();
-        throw_windows_error(to_null ? "NUL" : std::string(name.begin(), name.end()),
-                            GetLastError());
+    WinHandle out(CreateFileW(to_null ? L"NUL" : launch.output.c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inheritable,
+                              to_null ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr));
+    if (!out.valid()) {
+        const DWORD error = GetLastError();
+        throw_windows_error_code(to_null ? "NUL" : wide_to_utf8(launch.output.native()), error);
     }
 
     // Only the listed handles are inherited, whatever else happens to be inheritable.
@@ -173,7 +117,7 @@ Process Process::start(const ProcessOptions& launch) {
     if (!UpdateProcThreadAttribute(attributes.get(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
                                    handles.data(), handles.size() * sizeof(HANDLE), nullptr,
                                    nullptr)) {
-        throw_windows_error("UpdateProcThreadAttribute", GetLastError());
+        throw_windows_error_code("UpdateProcThreadAttribute", GetLastError());
     }
 
     STARTUPINFOEXW startup{};
@@ -193,7 +137,7 @@ Process Process::start(const ProcessOptions& launch) {
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
                         &startup.StartupInfo, &info)) {
-        throw_windows_error(launch.args[0], GetLastError());
+        throw_windows_error_code(launch.args[0], GetLastError());
     }
     CloseHandle(info.hThread);
 
@@ -247,7 +191,7 @@ bool ends_with_no_case(const std::wstring& text, const std::wstring& tail) {
 
 std::string find_program_on_path(const std::string& name) {
     try {
-        const std::wstring program = widen(name);
+        const std::wstring program = utf8_to_wide(name);
         if (program.empty() || program.find_first_of(L"\\/:") != std::wstring::npos) {
             return {};
         }
@@ -273,7 +217,7 @@ std::string find_program_on_path(const std::string& name) {
                 const DWORD attributes = GetFileAttributesW(full.c_str());
                 if (attributes != INVALID_FILE_ATTRIBUTES &&
                     (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-                    return narrow(full);
+                    return wide_to_utf8(full);
                 }
             }
         }
@@ -305,11 +249,11 @@ bool Process::wait_for(double seconds) {
         return false;
     }
     if (r != WAIT_OBJECT_0) {
-        throw_windows_error("WaitForSingleObject", GetLastError());
+        throw_windows_error_code("WaitForSingleObject", GetLastError());
     }
     DWORD code = 0;
     if (!GetExitCodeProcess(h, &code)) {
-        throw_windows_error("GetExitCodeProcess", GetLastError());
+        throw_windows_error_code("GetExitCodeProcess", GetLastError());
     }
     exit_code_ = static_cast<int>(code);
     return true;
