@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <stdexcept>
 
@@ -41,9 +42,9 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-ChildRun run_child(const std::vector<std::string>& argv, const LineHandler& on_line) {
+ChildRun run_child(const std::vector<std::string>& argv, const LineHandler& on_line, bool capture) {
     int out[2] = {-1, -1};
-    if (pipe(out) != 0) {
+    if (capture && pipe(out) != 0) {
         fail("pipe");
     }
     std::vector<char*> args;
@@ -57,28 +58,33 @@ ChildRun run_child(const std::vector<std::string>& argv, const LineHandler& on_l
         fail("fork");
     }
     if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        execv(args[0], args.data());
+        const int target = capture ? out[1] : open("/dev/null", O_WRONLY);
+        dup2(target, STDOUT_FILENO);
+        if (capture) {
+            close(out[0]);
+            close(out[1]);
+        }
+        execvp(args[0], args.data());
         _exit(127);
     }
-    close(out[1]);
     ChildRun run;
-    char buffer[512];
-    ssize_t n = 0;
-    std::size_t line_start = 0;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-        if (n > 0) {
-            run.output.append(buffer, static_cast<std::size_t>(n));
-            for (std::size_t end;
-                 on_line && (end = run.output.find('\n', line_start)) != std::string::npos;
-                 line_start = end + 1) {
-                on_line(run.output.substr(line_start, end - line_start), seconds_since(start));
+    if (capture) {
+        close(out[1]);
+        char buffer[512];
+        ssize_t n = 0;
+        std::size_t line_start = 0;
+        while ((n = read(out[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+            if (n > 0) {
+                run.output.append(buffer, static_cast<std::size_t>(n));
+                for (std::size_t end;
+                     on_line && (end = run.output.find('\n', line_start)) != std::string::npos;
+                     line_start = end + 1) {
+                    on_line(run.output.substr(line_start, end - line_start), seconds_since(start));
+                }
             }
         }
+        close(out[0]);
     }
-    close(out[0]);
     int status = 0;
     rusage usage{};
     while (wait4(pid, &status, 0, &usage) < 0) {

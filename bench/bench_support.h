@@ -31,8 +31,10 @@ struct ChildRun {
 // seconds since the child was started.
 using LineHandler = std::function<void(const std::string& line, double seconds)>;
 
-// Runs `argv` (argv[0] a path) with its standard output captured and waits for it; throws
-// unless it exits with status 0.
-ChildRun run_child(const std::vector<std::string>& argv, const LineHandler& on_line = {});
+// Runs `argv` (argv[0] a path, or a name looked up on the search path) and waits for it; throws
+// unless it exits with status 0. Its standard output is captured, or with `capture` false sent
+// to /dev/null (so that a chatty child is timed without the reading).
+ChildRun run_child(const std::vector<std::string>& argv, const LineHandler& on_line = {},
+                   bool capture = true);
 
 } // namespace tessvane::bench_support

@@ -53,10 +53,12 @@
 
 namespace fs = std::filesystem;
 using namespace tessvane;
+using tessvane::bench_support::ChildRun;
 using tessvane::bench_support::Clock;
 using tessvane::bench_support::fail;
 using tessvane::bench_support::median;
 using tessvane::bench_support::own_peak_kib;
+using tessvane::bench_support::run_child;
 using tessvane::bench_support::seconds_since;
 
 namespace {
@@ -152,64 +154,6 @@ Tree make_tree(const fs::path& work, std::int64_t files) {
         std::fprintf(stderr, "made in %.1f s\n", seconds_since(start));
     }
     return tree;
-}
-
-struct ChildRun {
-    double wall = 0;     // start to reap, seconds
-    long maxrss_kib = 0; // ru_maxrss from wait4
-    std::string output;  // what the child printed, when captured
-};
-
-// Runs `argv` with stdout into a pipe (or /dev/null) and waits for it; fails unless it exits 0.
-ChildRun run_child(const std::vector<std::string>& argv, bool capture) {
-    int out[2] = {-1, -1};
-    if (capture && pipe(out) != 0) {
-        fail("pipe");
-    }
-    std::vector<char*> args;
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
-
-    const Clock::time_point start = Clock::now();
-    const pid_t pid = fork();
-    if (pid < 0) {
-        fail("fork");
-    }
-    if (pid == 0) {
-        const int target = capture ? out[1] : open("/dev/null", O_WRONLY);
-        dup2(target, STDOUT_FILENO);
-        if (capture) {
-            close(out[0]);
-            close(out[1]);
-        }
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    ChildRun run;
-    if (capture) {
-        close(out[1]);
-        char buffer[512];
-        ssize_t n = 0;
-        while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
-            run.output.append(buffer, static_cast<std::size_t>(n));
-        }
-        close(out[0]);
-    }
-    int status = 0;
-    rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0) {
-        if (errno != EINTR) {
-            fail("wait4");
-        }
-    }
-    run.wall = seconds_since(start);
-    run.maxrss_kib = usage.ru_maxrss;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        throw std::runtime_error(argv[0] + " failed: " + run.output);
-    }
-    return run;
 }
 
 // A fresh queue database at `queue`, opened as the batch loop opens it (WAL, a page cache of at
@@ -337,12 +281,12 @@ Row measure(const Tree& tree, int repeat, const std::string& self, const std::st
         }
         return args;
     };
-    run_child({"find", root}, false); // warms the cache
+    run_child({"find", root}, {}, false); // warms the cache
     std::vector<double> collect_s, child_s, find_s, walk_s, insert_s;
     for (int r = 0; r < repeat; ++r) {
-        find_s.push_back(run_child({"find", root}, false).wall);
+        find_s.push_back(run_child({"find", root}, {}, false).wall);
 
-        const ChildRun run = run_child(child_args("--collect-child"), true);
+        const ChildRun run = run_child(child_args("--collect-child"));
         std::istringstream out(run.output);
         double seconds = 0;
         long long queued = 0;
@@ -359,7 +303,7 @@ Row measure(const Tree& tree, int repeat, const std::string& self, const std::st
         row.maxrss_kib = std::max(row.maxrss_kib, run.maxrss_kib);
         row.hwm_kib = std::max(row.hwm_kib, hwm);
 
-        std::istringstream floors(run_child(child_args("--floor-child"), true).output);
+        std::istringstream floors(run_child(child_args("--floor-child")).output);
         double walk = 0;
         double insert = 0;
         if (!(floors >> walk >> insert)) {
