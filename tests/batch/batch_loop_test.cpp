@@ -6,6 +6,7 @@
 #include "model/errors.h"
 #include "render/job_result.h"
 #include "support/fixtures.h"
+#include "support/job_fixture.h"
 #include "support/test_dir.h"
 
 #include <gtest/gtest.h>
@@ -66,19 +67,9 @@ BatchRun run_batch_in(const TestDir& dir, std::vector<std::string> paths, const 
     return run;
 }
 
-std::vector<std::string> names_in(const std::filesystem::path& folder) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
-        out.push_back(e.path().filename().string());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 std::vector<std::string> images_in(const std::filesystem::path& folder) {
     std::vector<std::string> out;
-    for (const auto& n : names_in(folder)) {
+    for (const auto& n : list_names(folder)) {
         if (n.rfind("转换报告_", 0) != 0) {
             out.push_back(n);
         }
@@ -214,8 +205,8 @@ TEST(BatchLoop, AStopKeepsFinishedDocumentsAndRemovesTheRest) {
     ASSERT_EQ(run.outcomes.size(), 2u);
     EXPECT_EQ(run.outcomes[1].second.status, "cancelled");
     EXPECT_EQ(images_in(dir / "out"), std::vector<std::string>{"first.png"});
-    EXPECT_TRUE(names_in(dir / "temp").empty() ||
-                names_in(dir / "temp") == std::vector<std::string>{"runtime-root"});
+    EXPECT_TRUE(list_names(dir / "temp").empty() ||
+                list_names(dir / "temp") == std::vector<std::string>{"runtime-root"});
     const auto lines = report_lines(run.last.state["report"].get<std::string>());
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[2].find(",停止,"), std::string::npos);
@@ -227,7 +218,7 @@ TEST(BatchLoop, NoReportWhenNothingWasQueuedOrTheScanWasStopped) {
     write_file(dir / "notes.xyz", "not a document");
     const BatchRun empty = run_batch_in(dir, {(dir / "notes.xyz").string()}, Options{});
     EXPECT_EQ(empty.last.state["phase"], "无文档");
-    EXPECT_TRUE(names_in(dir / "out").empty());
+    EXPECT_TRUE(list_names(dir / "out").empty());
     EXPECT_NE(empty.log_text().find("WARN 未找到可处理文档，请检查路径、子目录和格式筛选。"),
               std::string::npos);
 
@@ -241,7 +232,7 @@ TEST(BatchLoop, NoReportWhenNothingWasQueuedOrTheScanWasStopped) {
     worker.wait();
     ::unsetenv("TMPDIR");
     EXPECT_EQ(worker.snapshot().state["phase"], "已停止");
-    EXPECT_TRUE(names_in(other / "out").empty());
+    EXPECT_TRUE(list_names(other / "out").empty());
 }
 
 TEST(CsvReport, FieldsAreQuotedAndGuardedAgainstFormulas) {

@@ -2,6 +2,7 @@
 
 #include "platform/process.h"
 #include "support/fixtures.h"
+#include "support/job_fixture.h"
 #include "support/test_dir.h"
 #include "support/tool_run.h"
 
@@ -22,20 +23,10 @@ ToolRun run_tool(const TestDir& dir, const std::vector<std::string>& args) {
     return finish_tool(p, dir / "tool.log");
 }
 
-std::vector<std::string> names(const std::filesystem::path& folder) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
-        out.push_back(e.path().filename().string());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 // Entries of the tool's temporary folder that it made itself (Qt adds a runtime folder there).
 std::vector<std::string> workspaces(const TestDir& dir) {
     std::vector<std::string> out;
-    for (const auto& n : names(dir / "tmp")) {
+    for (const auto& n : list_names(dir / "tmp")) {
         if (n.rfind("tessvane-", 0) == 0) {
             out.push_back(n);
         }
@@ -94,7 +85,7 @@ TEST(BatchTool, ConvertsEachSourceAndReportsTheBatch) {
     EXPECT_EQ(state["success"], 2);
     EXPECT_EQ(state["failed"], 1);
     EXPECT_EQ(state["images"], 2);
-    EXPECT_EQ(names(dir / "out"), (std::vector<std::string>{"a_x.png", "b_x.png"}));
+    EXPECT_EQ(list_names(dir / "out"), (std::vector<std::string>{"a_x.png", "b_x.png"}));
     EXPECT_TRUE(workspaces(dir).empty()) << "workspace left behind";
     EXPECT_NE(run.text.find(" ERROR 失败：broken.pdf · "), std::string::npos) << run.text;
 }
@@ -113,7 +104,7 @@ TEST(BatchTool, JpegAndWebpSplitAtTheirLimits) {
     EXPECT_NE(jpeg.text.find(" INFO 长图将分为 2 张，每张最多 13,617 像素高，内容连续保留。"),
               std::string::npos)
         << jpeg.text;
-    EXPECT_EQ(names(dir / "jpeg"), (std::vector<std::string>{"ten_001.jpg", "ten_002.jpg"}));
+    EXPECT_EQ(list_names(dir / "jpeg"), (std::vector<std::string>{"ten_001.jpg", "ten_002.jpg"}));
     const Pixels first = decode_image(dir / "jpeg" / "ten_001.jpg");
     const Pixels second = decode_image(dir / "jpeg" / "ten_002.jpg");
     EXPECT_EQ(first.width, 1232);
@@ -126,7 +117,8 @@ TEST(BatchTool, JpegAndWebpSplitAtTheirLimits) {
         run_tool(dir, {"--options", R"({"image_format": "WebP", "width": 300, "report": false})",
                        "--output", (dir / "webp").string(), (dir / "forty.pdf").string()});
     ASSERT_EQ(webp.lines.size(), 2u) << webp.text;
-    EXPECT_EQ(names(dir / "webp"), (std::vector<std::string>{"forty_001.webp", "forty_002.webp"}));
+    EXPECT_EQ(list_names(dir / "webp"),
+              (std::vector<std::string>{"forty_001.webp", "forty_002.webp"}));
     EXPECT_EQ(decode_image(dir / "webp" / "forty_001.webp").height, 16383);
 }
 
@@ -153,7 +145,7 @@ TEST(BatchTool, SigtermStopsTheBatchWithoutLeavingAnything) {
     EXPECT_EQ(run.lines[1]["phase"], "已停止");
     EXPECT_EQ(run.lines[1]["done"], 0);
     // Only the report stays, with the stopped document's row.
-    const auto left = names(dir / "out");
+    const auto left = list_names(dir / "out");
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].rfind("转换报告_", 0), 0u) << left[0];
     EXPECT_NE(read_file(dir / "out" / left[0]).find(",停止,"), std::string::npos);
