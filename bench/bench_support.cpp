@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include <sys/resource.h>
@@ -31,6 +32,16 @@ long own_peak_kib() {
         }
     }
     return 0;
+}
+
+std::vector<std::int64_t> parse_numbers(const std::string& text) {
+    std::vector<std::int64_t> numbers;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        numbers.push_back(std::stoll(item));
+    }
+    return numbers;
 }
 
 double median(std::vector<double> values) {

@@ -2,6 +2,7 @@
 // Helpers shared by the benchmarks: timing, peak memory, and child runs measured with wait4.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@ namespace tessvane::bench_support {
 using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start);
+
+// The numbers of a comma-separated list such as "10000,100000" (std::stoll's errors).
+std::vector<std::int64_t> parse_numbers(const std::string& text);
 
 // The median (the mean of the middle two for an even count); 0 for no values.
 double median(std::vector<double> values);

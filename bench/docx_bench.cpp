@@ -330,16 +330,6 @@ int convert_child(const std::string& source, const std::string& work) {
     return 0;
 }
 
-std::vector<int> parse_list(const std::string& text) {
-    std::vector<int> values;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        values.push_back(std::stoi(item));
-    }
-    return values;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -353,7 +343,7 @@ int main(int argc, char** argv) {
             return convert_child(args[2], args[3]);
         }
         fs::path work = fs::temp_directory_path() / "tessvane-docx-bench";
-        std::vector<int> scales = {1};
+        std::vector<std::int64_t> scales = {1};
         Shape base;
         int repeat = 5;
         for (std::size_t i = 1; i < args.size(); ++i) {
@@ -365,7 +355,7 @@ int main(int argc, char** argv) {
             if (option == "--work") {
                 work = value;
             } else if (option == "--scale") {
-                scales = parse_list(value);
+                scales = parse_numbers(value);
             } else if (option == "--paragraphs") {
                 base.paragraphs = std::stoi(value);
             } else if (option == "--tables") {

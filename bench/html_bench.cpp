@@ -203,16 +203,6 @@ int wrap_child(const std::string& source, const std::string& work) {
     return 0;
 }
 
-std::vector<int> parse_list(const std::string& text) {
-    std::vector<int> values;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        values.push_back(std::stoi(item));
-    }
-    return values;
-}
-
 struct Row {
     int size_mb = 0;
     double source_mb = 0;
@@ -231,7 +221,7 @@ int main(int argc, char** argv) {
             return wrap_child(args[2], args[3]);
         }
         fs::path work = fs::temp_directory_path() / "tessvane-html-bench";
-        std::vector<int> sizes = {5, 50};
+        std::vector<std::int64_t> sizes = {5, 50};
         int repeat = 3;
         for (std::size_t i = 1; i < args.size(); ++i) {
             const std::string& option = args[i];
@@ -242,7 +232,7 @@ int main(int argc, char** argv) {
             if (option == "--work") {
                 work = value;
             } else if (option == "--sizes") {
-                sizes = parse_list(value);
+                sizes = parse_numbers(value);
             } else if (option == "--repeat") {
                 repeat = std::max(1, std::stoi(value));
             } else {

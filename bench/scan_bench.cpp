@@ -58,6 +58,7 @@ using tessvane::bench_support::Clock;
 using tessvane::bench_support::fail;
 using tessvane::bench_support::median;
 using tessvane::bench_support::own_peak_kib;
+using tessvane::bench_support::parse_numbers;
 using tessvane::bench_support::run_child;
 using tessvane::bench_support::seconds_since;
 
@@ -244,16 +245,6 @@ int floor_child(const std::string& tree, const std::string& queue, const std::st
     return 0;
 }
 
-std::vector<std::int64_t> parse_sizes(const std::string& text) {
-    std::vector<std::int64_t> sizes;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        sizes.push_back(std::stoll(item));
-    }
-    return sizes;
-}
-
 struct Row {
     std::int64_t files = 0;
     std::int64_t folders = 0;
@@ -392,7 +383,7 @@ int bench(int argc, char** argv) {
         if (arg == "--work" && has_value) {
             work = argv[++i];
         } else if (arg == "--sizes" && has_value) {
-            sizes = parse_sizes(argv[++i]);
+            sizes = parse_numbers(argv[++i]);
         } else if (arg == "--repeat" && has_value) {
             repeat = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--synchronous" && has_value) {
