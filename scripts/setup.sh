@@ -13,8 +13,9 @@ packages=(
   libwebp-dev nlohmann-json3-dev libgtest-dev libicu-dev libuchardet-dev libzip-dev
   # MuPDF's static library needs these, though its package does not say so
   libfreetype-dev libharfbuzz-dev libjbig2dec0-dev libopenjp2-7-dev libgumbo-dev libmujs-dev
-  # fonts: Latin and CJK glyphs for typeset text and test documents
-  fontconfig fonts-dejavu-core fonts-noto-cjk fonts-wqy-microhei
+  # fonts: Latin and CJK glyphs for typeset text and test documents; the URW clones of the
+  # common PostScript/Windows families, as many desktops have them
+  fontconfig fonts-dejavu-core fonts-noto-cjk fonts-wqy-microhei fonts-urw-base35
   # headless browser that prints HTML sources to PDF
   chromium
   # office engine: converts Word, spreadsheet and presentation files to PDF

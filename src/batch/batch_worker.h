@@ -2,6 +2,7 @@
 // One batch run on its own thread: the inputs, the stop flag, the state record the window
 // polls, and a bounded log of messages.
 
+#include "model/limits.h"
 #include "model/options.h"
 
 #include <QThread>
@@ -63,6 +64,8 @@ public:
     // The program and leading arguments that start a document-job child; the job's own
     // arguments follow. Empty: this program itself with the child marker.
     std::vector<std::string> child_command;
+    // The memory ceiling of each document-job child in bytes (0: none); see limits.h.
+    std::uint64_t memory_limit = limits::job_memory_limit;
 
 protected:
     void run() override;

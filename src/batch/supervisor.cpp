@@ -112,6 +112,7 @@ JobResult run_one(BatchWorker& worker, const std::string& source, const std::str
     launch.output = work.path() / "child.log";
     launch.inherit = {options_pipe.read_end(), channel.handle()};
     launch.detached = true;
+    launch.address_space_limit = worker.memory_limit;
 
     Process child;
     std::optional<WindowsJob> job;
@@ -128,7 +129,12 @@ JobResult run_one(BatchWorker& worker, const std::string& source, const std::str
             child.terminate();
             child.wait_for(exit_wait);
         }
-        child = Process(); // release: kills and reaps whatever still runs
+        if (child.valid() && !child.close()) {
+            worker.log("文档转换进程强制结束后 " +
+                           std::to_string(static_cast<int>(Process::reap_wait)) +
+                           " 秒仍未退出，已不再等待，继续下一个文档。",
+                       "WARN");
+        }
         if (!succeeded) {
             recover_publication(work.path());
         }
@@ -137,7 +143,7 @@ JobResult run_one(BatchWorker& worker, const std::string& source, const std::str
     try {
         child = Process::start(launch);
         options_pipe.close_read();
-        job.emplace(child.pid());
+        job.emplace(child.pid(), worker.memory_limit);
         const double started = monotonic_seconds();
         try {
             options_pipe.write_and_close(options_to_json(options).dump(
@@ -176,6 +182,11 @@ JobResult run_one(BatchWorker& worker, const std::string& source, const std::str
         if (!child.wait_for(exit_wait)) {
             child.kill();
             child.wait_for(exit_wait);
+        }
+        // What the child sent just before it ended (its last warnings, an engine it started)
+        // is still in the ring: relay it once, in order, before the outcome.
+        for (const Event& event : channel.take(JobChannel::capacity)) {
+            relay(worker, name, event, groups, *job);
         }
 
         record = read_record(work.path());

@@ -53,8 +53,9 @@ std::string engine_failure(const std::filesystem::path& log_path) {
     return message;
 }
 
-// Ends an engine that is still running: SIGTERM to its group, terminate, then kill.
-void end_engine(Process& engine) noexcept {
+// Ends an engine that is still running: SIGTERM to its group, terminate, then kill; one that
+// survives even that is given up with a warning.
+void end_engine(Process& engine, JobContext& context) noexcept {
     try {
         if (!engine.running()) {
             return;
@@ -66,7 +67,13 @@ void end_engine(Process& engine) noexcept {
             engine.wait_for(limits::engine_term_wait);
         }
     } catch (...) {
-        // Whatever is left is killed and reaped by the Process destructor.
+        // Whatever is left is killed and reaped below.
+    }
+    if (!engine.close()) {
+        context.log("转换引擎进程强制结束后 " +
+                        std::to_string(static_cast<int>(Process::reap_wait)) +
+                        " 秒仍未退出，已不再等待。",
+                    "WARN");
     }
 }
 
@@ -137,7 +144,7 @@ void JobContext::command(const std::vector<std::string>& args,
             std::this_thread::sleep_for(poll_interval);
         }
     } catch (...) {
-        end_engine(engine);
+        end_engine(engine, *this);
         throw;
     }
 

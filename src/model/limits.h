@@ -33,4 +33,11 @@ inline constexpr std::size_t engine_message_chars = 650;
 
 inline constexpr int event_channel_capacity = 128;
 
+// Memory one document-job child may take: its address space on POSIX systems, the committed
+// memory of each process in its job object on Windows. A damaged document that asks for more
+// fails quickly instead of pressing the whole desktop into swap. The engines the child starts
+// are not bound by it on POSIX systems.
+inline constexpr std::uint64_t job_memory_limit = std::uint64_t{3} << 30;
+inline constexpr int job_memory_limit_gib = static_cast<int>(job_memory_limit >> 30);
+
 } // namespace tessvane::limits

@@ -18,7 +18,8 @@ namespace tessvane {
 class WindowsJob {
 public:
     // Binds the process `pid` to a new kill-on-close job object; nothing is reported on failure.
-    explicit WindowsJob(std::int64_t pid);
+    // `process_memory_limit` (bytes, 0: none) caps the memory each process of the job may commit.
+    explicit WindowsJob(std::int64_t pid, std::uint64_t process_memory_limit = 0);
     ~WindowsJob();
     WindowsJob(const WindowsJob&) = delete;
     WindowsJob& operator=(const WindowsJob&) = delete;

@@ -21,7 +21,7 @@ public:
     NativeHandle read_end() const noexcept { return read_; }
     void close_read() noexcept;
     // Writes all bytes, then closes the write end so the reader sees the end. Throws
-    // SystemError (for example when the reader has gone).
+    // SystemError (for example when the reader has gone); never raises SIGPIPE.
     void write_and_close(const std::string& bytes);
 
 private:

@@ -3,8 +3,9 @@
 //
 // Ownership: a Process owns its child until the child has been reaped. Destroying (or assigning
 // over) a Process whose child has not been reaped yet kills the child's process group (POSIX) or
-// the child (Windows) and reaps it, so no running child and no zombie is ever left behind. A child
-// that was already reaped by poll()/wait_for() is left alone, and so is whatever it started.
+// the child (Windows) and reaps it, so no running child and no zombie is left behind; a child
+// that survives the kill for Process::reap_wait seconds is given up (see close()). A child that
+// was already reaped by poll()/wait_for() is left alone, and so is whatever it started.
 
 #include <cstdint>
 #include <filesystem>
@@ -31,9 +32,12 @@ struct ProcessOptions {
     // POSIX: the child calls setsid() and so leads a process group of its own.
     // Windows: the child gets a hidden window and no console (CREATE_NO_WINDOW).
     bool detached = true;
-    // POSIX: the child's address-space limit in bytes (RLIMIT_AS, soft and hard), so that an
-    // allocation beyond it fails inside the child instead of exhausting the machine. 0: inherited
-    // unchanged. Windows: not applied here; a job object's process memory limit takes that role.
+    // POSIX: the child's address-space ceiling in bytes, so that an allocation beyond it fails
+    // inside the child instead of exhausting the machine. It is the soft RLIMIT_AS (at most the
+    // hard limit, which stays as inherited), so the child can give the programs it starts a
+    // ceiling of their own. 0: none of its own; the soft limit is raised to the hard limit, so a
+    // program started by a bound process is not bound by that process's ceiling.
+    // Windows: not applied here; a job object's process memory limit takes that role.
     std::uint64_t address_space_limit = 0;
 };
 
@@ -73,8 +77,16 @@ public:
     void terminate() noexcept;
     void kill() noexcept;
 
+    // Seconds that close() and the destructor wait for a killed child to be reaped.
+    static constexpr double reap_wait = 5.0;
+    // Kills the child's process group (POSIX) and the child if it still runs, and waits up to
+    // `seconds` for it to end. Afterwards this object owns nothing. Returns false when the child
+    // survived the kill that long (a process stuck in the kernel, for example): it is then left
+    // behind, never signalled again and not waited for any more.
+    bool close(double seconds = reap_wait) noexcept;
+
 private:
-    void release() noexcept; // kill group, reap, free the handle
+    void release() noexcept { close(); }
 
     std::int64_t pid_ = 0;
     NativeHandle handle_ = 0; // Windows process handle

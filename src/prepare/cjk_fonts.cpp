@@ -91,6 +91,16 @@ private:
     QSet<QString> names_;
 };
 
+// The family name without the foundry that the font database adds in brackets when several
+// foundries offer one family ("Nimbus Roman [urw]"): substitutions name families only.
+QString without_foundry(QString family) {
+    const int bracket = family.lastIndexOf(QLatin1String(" ["));
+    if (bracket > 0 && family.endsWith(QLatin1Char(']'))) {
+        family.truncate(bracket);
+    }
+    return family;
+}
+
 void substitute_windows_families(const Installed& installed) {
     for (const WindowsFamily& windows : windows_families) {
         const QString name = QString::fromUtf8(windows.name);
@@ -123,8 +133,9 @@ void prepare_cjk_fonts(const QString& family) {
     // family that is not installed takes its first substitute as the main font, so the font it
     // resolved to goes first to keep Latin text as it was.
     QStringList substitutes;
-    if (resolved.family().compare(family, Qt::CaseInsensitive) != 0) {
-        substitutes << resolved.family();
+    const QString latin = without_foundry(resolved.family());
+    if (latin.compare(family, Qt::CaseInsensitive) != 0) {
+        substitutes << latin;
     }
     substitutes << cjk;
     QFont::insertSubstitutions(family, substitutes);

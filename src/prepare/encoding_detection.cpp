@@ -5,6 +5,8 @@
 #include "prepare/text_decoder.h"
 
 #include <uchardet/uchardet.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,8 +21,9 @@ namespace {
 constexpr std::size_t sample_bytes = 131072;
 const char* const undetected_message = "无法识别文本编码，请在排版参数中指定正确的编码。";
 
-// Names of the strict trials, in order.
-const char* const trial_encodings[] = {"utf-8", "gb18030"};
+// Share of the multi-byte characters of a GB 18030 trial that must lie in the common GB 2312
+// rows (punctuation, symbols and the 6,763 ideographs) for the text to pass as Chinese.
+constexpr double common_gb_share = 0.8;
 
 // Detector names the converter library knows under another name.
 struct DetectorAlias {
@@ -28,6 +31,12 @@ struct DetectorAlias {
     const char* decoder;
 };
 const DetectorAlias detector_aliases[] = {{"UHC", "ms949"}};
+
+// Detector answers for the other double-byte encodings of East Asia. Korean in EUC-KR keeps to
+// the same byte rows as Chinese in GB 2312, and so does much Big5 text: where the sample passes
+// as Chinese, the detector's language models still have the last word between these.
+const std::string_view other_east_asian[] = {"EUC-KR", "UHC",       "BIG5",
+                                             "EUC-TW", "SHIFT_JIS", "EUC-JP"};
 
 int read_error_code() {
     return errno != 0 ? errno : EIO;
@@ -65,10 +74,60 @@ std::optional<std::string> utf16_by_nul_bytes(std::string_view sample) {
 }
 
 // Strict decoding that tolerates a character cut by the end of the sample.
-bool decodes_as(const char* encoding, std::string_view sample) {
+bool decodes_as(const std::string& encoding, std::string_view sample,
+                std::u16string* text = nullptr) {
     TextDecoder decoder(encoding);
-    std::u16string text;
-    return decoder.decode(sample, false, text);
+    std::u16string decoded;
+    const bool ok = decoder.decode(sample, false, decoded);
+    if (text != nullptr) {
+        *text = std::move(decoded);
+    }
+    return ok;
+}
+
+bool in_range(unsigned char byte, unsigned char low, unsigned char high) {
+    return byte >= low && byte <= high;
+}
+
+// Nearly any double-byte text (Shift_JIS, Big5, EUC-KR, even runs of accented Latin letters)
+// decodes as GB 18030 without an error. Chinese text in GB 18030 or GBK is told apart by where
+// its characters lie: almost all of them in the rows of GB 2312, none of them private-use or
+// unassigned. `sample` has decoded strictly into `text`.
+bool plausibly_chinese(std::string_view sample, const std::u16string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        UChar32 c = text[i];
+        if (U16_IS_LEAD(text[i]) && i + 1 < text.size() && U16_IS_TRAIL(text[i + 1])) {
+            c = U16_GET_SUPPLEMENTARY(text[i], text[i + 1]);
+            ++i;
+        }
+        if (!u_isdefined(c) || u_charType(c) == U_PRIVATE_USE_CHAR) {
+            return false;
+        }
+    }
+    std::size_t multibyte = 0;
+    std::size_t common = 0;
+    for (std::size_t i = 0; i < sample.size();) {
+        const auto lead = static_cast<unsigned char>(sample[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= sample.size()) {
+            break; // a character cut by the end of the sample
+        }
+        const auto trail = static_cast<unsigned char>(sample[i + 1]);
+        ++multibyte;
+        if (in_range(trail, 0x30, 0x39)) {
+            i += 4; // four-byte sequence: outside GB 2312
+            continue;
+        }
+        if ((in_range(lead, 0xA1, 0xA9) || in_range(lead, 0xB0, 0xF7)) &&
+            in_range(trail, 0xA1, 0xFE)) {
+            ++common;
+        }
+        i += 2;
+    }
+    return static_cast<double>(common) >= common_gb_share * static_cast<double>(multibyte);
 }
 
 // A name the decoder can open for `name`, or nothing.
@@ -90,8 +149,8 @@ struct DetectorDeleter {
     void operator()(uchardet_t detector) const noexcept { uchardet_delete(detector); }
 };
 
-// The character-set detector's best match, when it has one the decoder can use.
-std::optional<std::string> detect_charset(std::string_view sample) {
+// The character-set detector's best match as it names it, when it has one.
+std::optional<std::string> detector_answer(std::string_view sample) {
     std::unique_ptr<std::remove_pointer_t<uchardet_t>, DetectorDeleter> detector(uchardet_new());
     if (!detector || uchardet_handle_data(detector.get(), sample.data(), sample.size()) != 0) {
         return std::nullopt;
@@ -101,7 +160,7 @@ std::optional<std::string> detect_charset(std::string_view sample) {
     if (charset == nullptr || *charset == '\0') {
         return std::nullopt;
     }
-    return decoder_name(charset);
+    return std::string(charset);
 }
 
 } // namespace
@@ -125,12 +184,20 @@ std::string choose_encoding(const std::filesystem::path& path, const std::string
     if (auto utf16 = utf16_by_nul_bytes(bytes)) {
         return *utf16;
     }
-    for (const char* encoding : trial_encodings) {
-        if (decodes_as(encoding, bytes)) {
-            return encoding;
-        }
+    if (decodes_as("utf-8", bytes)) {
+        return "utf-8";
     }
-    if (auto detected = detect_charset(bytes)) {
+    std::u16string text;
+    const bool chinese = decodes_as("gb18030", bytes, &text) && plausibly_chinese(bytes, text);
+    const std::optional<std::string> answer = detector_answer(bytes);
+    const std::optional<std::string> detected = answer ? decoder_name(*answer) : std::nullopt;
+    if (chinese) {
+        const bool other =
+            detected && std::find(std::begin(other_east_asian), std::end(other_east_asian),
+                                  *answer) != std::end(other_east_asian);
+        return other && decodes_as(*detected, bytes) ? *detected : "gb18030";
+    }
+    if (detected) {
         return *detected;
     }
     throw Error(undetected_message);

@@ -3,6 +3,7 @@
 #include "model/clean_name.h"
 #include "model/errors.h"
 #include "model/job_context.h"
+#include "model/limits.h"
 #include "model/options_json.h"
 #include "platform/display.h"
 #include "platform/utf8_path.h"
@@ -11,6 +12,7 @@
 #include "render/renderer.h"
 
 #include <QGuiApplication>
+#include <new>
 #include <optional>
 
 namespace tessvane {
@@ -25,6 +27,11 @@ void ensure_qt_application() {
         new QGuiApplication(argc, argv);
     }
     QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+std::string memory_limit_message() {
+    return "文档需要的内存超过允许的上限（" + std::to_string(limits::job_memory_limit_gib) +
+           " GB），可能是文档损坏或内容过于复杂。";
 }
 
 std::string output_base_name(const std::filesystem::path& source, const std::string& suffix) {
@@ -69,6 +76,8 @@ JobResult document_job(const std::filesystem::path& source, const std::filesyste
                                 published.next_serial);
     } catch (const Cancelled&) {
         result = cancelled_result();
+    } catch (const std::bad_alloc&) {
+        result = failed_result(memory_limit_message(), context.method);
     } catch (const std::exception& e) {
         std::string message = e.what();
         if (message.empty()) {

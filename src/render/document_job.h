@@ -20,6 +20,9 @@ JobResult document_job(const std::filesystem::path& source, const std::filesyste
                        const nlohmann::ordered_json& options_dict, const CancelSignal& cancel,
                        EventChannel& events, int starting_serial = 1);
 
+// The failure reason of a document whose job ran out of memory (its ceiling in limits.h).
+std::string memory_limit_message();
+
 // The output base name: clean_name of the source stem followed by `suffix`.
 std::string output_base_name(const std::filesystem::path& source, const std::string& suffix);
 

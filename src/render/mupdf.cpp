@@ -4,6 +4,7 @@
 #include "platform/utf8_path.h"
 
 #include <cstring>
+#include <new>
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
@@ -13,15 +14,22 @@ namespace {
 
 // Message buffer filled inside fz_catch; the C++ exception is thrown only after the MuPDF
 // frame has been left.
+// An allocation that MuPDF could not satisfy (after emptying its own cache) becomes
+// std::bad_alloc, like any other allocation failure of the job.
 struct Failure {
     bool failed = false;
+    bool out_of_memory = false;
     char message[512] = {};
     void capture(fz_context* ctx) {
         failed = true;
+        out_of_memory = fz_caught(ctx) == FZ_ERROR_MEMORY;
         const char* text = fz_caught_message(ctx);
         std::strncpy(message, text ? text : "MuPDF error", sizeof message - 1);
     }
     void raise_if_failed() const {
+        if (out_of_memory) {
+            throw std::bad_alloc();
+        }
         if (failed) {
             throw Error(message[0] ? message : "MuPDF error");
         }

@@ -100,8 +100,11 @@ Plan plan_pages(mupdf::Document& document, Database& database, JobContext& conte
             const mupdf::IRect bounds = mupdf::page_pixel_bounds(rect, scale);
             const std::int64_t width = bounds.width();
             const std::int64_t height = bounds.height();
-            if (width > limits::max_page_width || height > limits::max_page_height ||
-                width <= 0 || height <= 0) {
+            if (width <= 0 || height <= 0) {
+                throw Error("第 " + std::to_string(index + 1) +
+                            " 页过小，按当前宽度或 DPI 不足 1 像素，无法转换。");
+            }
+            if (width > limits::max_page_width || height > limits::max_page_height) {
                 throw Error("单页尺寸过大，请降低输出宽度或 DPI。");
             }
             insert.run({seq, std::int64_t{index}, static_cast<double>(scale), width, height});

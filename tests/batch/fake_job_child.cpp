@@ -11,6 +11,9 @@
 //   flood N              sends N log events at once, waits, then writes a failed record
 //   publish-then-die     renders and publishes the source, then kills itself before its record
 //   crash                exits with status 7 without a record
+//   end-at-once          exits with status 5 before it reads its options
+//   last-words N         sends N warnings, writes a failed record and exits at once
+//   limits FILE          writes its own address-space limit and its engine's to FILE
 
 #include "batch/job_channel.h"
 #include "model/job_context.h"
@@ -28,6 +31,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -44,6 +48,9 @@ int main(int argc, char** argv) {
     }
     const std::string mode = argv[1];
     const std::string mode_arg = marker > 2 ? argv[2] : "";
+    if (mode == "end-at-once") {
+        return 5;
+    }
     const auto source = utf8_path(argv[marker + 1]);
     const auto output = utf8_path(argv[marker + 2]);
     const auto stage = utf8_path(argv[marker + 3]);
@@ -101,6 +108,25 @@ int main(int argc, char** argv) {
                        output_extension(options.image_format), rendered.total_parts, context, 1);
         rendered.database.close();
         ::raise(SIGKILL);
+    }
+    if (mode == "last-words") {
+        const int n = std::stoi(mode_arg);
+        for (int i = 0; i < n; ++i) {
+            context.log("last " + std::to_string(i), "WARN");
+        }
+        write_result_file(work / "result.json", failed_result("ended", ""));
+        return 0;
+    }
+    if (mode == "limits") {
+        rlimit own{};
+        getrlimit(RLIMIT_AS, &own);
+        const std::string soft =
+            own.rlim_cur == RLIM_INFINITY ? "unlimited" : std::to_string(own.rlim_cur / 1024);
+        context.command(
+            {"/bin/sh", "-c",
+             "echo " + soft + " > '" + mode_arg + "'; ulimit -v >> '" + mode_arg + "'"});
+        write_result_file(work / "result.json", failed_result("measured", ""));
+        return 0;
     }
     if (mode == "crash") {
         return 7;

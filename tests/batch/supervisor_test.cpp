@@ -4,6 +4,7 @@
 #include "batch/child_entry.h"
 #include "batch/supervisor.h"
 #include "model/job_context.h"
+#include "model/limits.h"
 #include "support/fixtures.h"
 #include "support/process_probe.h"
 #include "support/test_dir.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/resource.h>
 #include <thread>
 
 using namespace tessvane;
@@ -71,8 +73,8 @@ void make_long_pdf(const std::filesystem::path& path) {
 
 TEST(Supervisor, ConvertsADocumentAndRelaysItsEvents) {
     Folders s;
-    // Long enough that the child is still running when the supervisor polls its events:
-    // events still waiting when a child has ended are not relayed.
+    // Long enough that the child is still running when the supervisor polls its events, so
+    // that progress is relayed while it runs.
     make_pdf(s.dir / "a.pdf", std::vector<PageSpec>(40, PageSpec{595, 842, PageContent::Text}));
     Options o;
     o.width = 600;
@@ -164,6 +166,66 @@ TEST(Supervisor, AChildThatEndsWithoutARecordIsAnAbnormalExit) {
         run_one(*worker, (s.dir / "a.pdf").string(), s.output.string(), s.workspace.string());
     EXPECT_EQ(r.error, "文档转换进程异常退出（代码 7），可能是文档损坏或资源不足。");
     EXPECT_FALSE(r.with_method);
+}
+
+TEST(Supervisor, AChildThatEndsBeforeReadingItsOptionsFailsOnlyItsDocument) {
+    // The supervisor writes the options while the child may already have ended; the broken
+    // pipe must become that document's record, not end this process. A password larger than
+    // the pipe buffer makes the write outlive the child every time; the short records race
+    // the child's exit, so they are repeated.
+    Options big;
+    big.password = std::string(4 << 20, 'p');
+    std::vector<Options> cases(40, Options{});
+    cases.push_back(big);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        Folders s;
+        write_file(s.dir / "a.pdf", "unused");
+        auto worker = worker_for(cases[i], fake("end-at-once"));
+        const JobResult r =
+            run_one(*worker, (s.dir / "a.pdf").string(), s.output.string(), s.workspace.string());
+        EXPECT_EQ(r.status, "failed");
+        EXPECT_EQ(r.error, "文档转换进程异常退出（代码 5），可能是文档损坏或资源不足。");
+        EXPECT_TRUE(s.leftovers().empty());
+    }
+}
+
+TEST(Supervisor, WhatAChildSentJustBeforeItEndedIsRelayedInOrder) {
+    for (const int sent : {1, 5, 128}) {
+        SCOPED_TRACE(sent);
+        Folders s;
+        write_file(s.dir / "a.pdf", "unused");
+        auto worker = worker_for(Options{}, fake("last-words", std::to_string(sent)));
+        const JobResult r =
+            run_one(*worker, (s.dir / "a.pdf").string(), s.output.string(), s.workspace.string());
+        EXPECT_EQ(r.error, "ended");
+        std::vector<std::string> texts;
+        for (const auto& m : worker->snapshot().messages) {
+            EXPECT_EQ(m.level, "WARN");
+            texts.push_back(m.text);
+        }
+        ASSERT_EQ(texts.size(), std::size_t(sent));
+        for (int i = 0; i < sent; ++i) {
+            EXPECT_EQ(texts[i], "last " + std::to_string(i));
+        }
+    }
+}
+
+TEST(Supervisor, TheChildHasAMemoryCeilingAndItsEnginesDoNot) {
+    Folders s;
+    write_file(s.dir / "a.pdf", "unused");
+    const auto report = s.dir / "limits.txt";
+    auto worker = worker_for(Options{}, fake("limits", report.string()));
+    ASSERT_EQ(worker->memory_limit, limits::job_memory_limit);
+    worker->memory_limit = std::uint64_t{5} << 30;
+    const JobResult r =
+        run_one(*worker, (s.dir / "a.pdf").string(), s.output.string(), s.workspace.string());
+    EXPECT_EQ(r.error, "measured");
+    rlimit own{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &own), 0);
+    const std::string hard =
+        own.rlim_max == RLIM_INFINITY ? "unlimited" : std::to_string(own.rlim_max / 1024);
+    EXPECT_EQ(read_file(report), std::to_string(5 << 20) + "\n" + hard + "\n"); // KiB
 }
 
 TEST(Supervisor, EnginesEndWithTheirDocument) {

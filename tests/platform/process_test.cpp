@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -75,19 +78,82 @@ TEST_F(ProcessTest, DetachedChildLeadsItsOwnSessionAndGroup) {
     EXPECT_EQ(::getpgid(static_cast<pid_t>(shared.pid())), ::getpgrp());
 }
 
-TEST_F(ProcessTest, AddressSpaceLimitBindsTheChild) {
+TEST_F(ProcessTest, AddressSpaceLimitIsTheSoftLimit) {
+    // The hard limit stays, so that a bound process can start programs that are not bound by
+    // its ceiling.
+    rlimit own{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &own), 0);
+    const std::string hard =
+        own.rlim_max == RLIM_INFINITY ? "unlimited" : std::to_string(own.rlim_max / 1024);
     const fs::path log = dir / "limit.log";
     ProcessOptions launch = shell("ulimit -v; ulimit -H -v");
     launch.output = log;
     launch.address_space_limit = std::uint64_t{3} << 30;
     Process limited = Process::start(launch);
     ASSERT_TRUE(limited.wait_for(10.0));
-    EXPECT_EQ(read_file(log), "3145728\n3145728\n"); // KiB
+    EXPECT_EQ(read_file(log), "3145728\n" + hard + "\n"); // KiB
 
-    launch.address_space_limit = 0;
-    Process inherited = Process::start(launch);
-    ASSERT_TRUE(inherited.wait_for(10.0));
-    EXPECT_NE(read_file(log), "3145728\n3145728\n");
+    launch.address_space_limit = 0; // none of its own
+    Process unbound = Process::start(launch);
+    ASSERT_TRUE(unbound.wait_for(10.0));
+    EXPECT_EQ(read_file(log), hard + "\n" + hard + "\n");
+}
+
+// The cgroup freezer holds a process in the kernel, where even SIGKILL waits until it is let
+// go: the kind of process that close() must give up on instead of waiting for ever.
+class FrozenGroup {
+public:
+    static constexpr const char* root = "/sys/fs/cgroup/freezer";
+    static bool available() { return ::geteuid() == 0 && fs::exists(fs::path(root) / "tasks"); }
+    FrozenGroup() : path_(fs::path(root) / ("tessvane-test-" + std::to_string(::getpid()))) {
+        fs::create_directory(path_);
+    }
+    ~FrozenGroup() {
+        set_state("THAWED");
+        std::error_code ec;
+        for (int i = 0; i < 100 && !fs::remove(path_, ec); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    FrozenGroup(const FrozenGroup&) = delete;
+    FrozenGroup& operator=(const FrozenGroup&) = delete;
+    void freeze(std::int64_t pid) {
+        std::ofstream(path_ / "tasks") << pid << "\n";
+        set_state("FROZEN");
+        for (int i = 0; i < 250 && read_file(path_ / "freezer.state") != "FROZEN\n"; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    void set_state(const char* state) { std::ofstream(path_ / "freezer.state") << state << "\n"; }
+
+private:
+    fs::path path_;
+};
+
+TEST_F(ProcessTest, CloseGivesUpAChildThatSurvivesTheKill) {
+    if (!FrozenGroup::available()) {
+        GTEST_SKIP() << "needs the cgroup freezer and root";
+    }
+    FrozenGroup group;
+    Process p = Process::start(shell("exec sleep 30"));
+    const auto pid = static_cast<pid_t>(p.pid());
+    group.freeze(pid);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(p.close(0.5));
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_GE(took, 0.5);
+    EXPECT_LT(took, 3.0);
+    EXPECT_FALSE(p.valid());
+
+    // Let it go: the kill it was given takes effect, and the test reaps it.
+    group.set_state("THAWED");
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    Process quick = Process::start(shell("exec sleep 30"));
+    EXPECT_TRUE(quick.close(5.0)) << "an ordinary child ends at once";
 }
 
 TEST_F(ProcessTest, StartFailuresAreSystemErrors) {

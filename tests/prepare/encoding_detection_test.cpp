@@ -3,6 +3,7 @@
 #include "prepare/text_reader.h"
 #include "support/test_dir.h"
 
+#include <QTextCodec>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -49,8 +50,6 @@ std::string hundred_bytes_with_even_nuls(int count) {
 
 // "中文测试" in GB 18030 (two-byte codes, not valid UTF-8).
 const std::string gb18030_line = "\xD6\xD0\xCE\xC4\xB2\xE2\xCA\xD4, abc.\n";
-// "中文測試" in Big5.
-const std::string big5_line = "\xA4\xA4\xA4\xE5\xB4\xFA\xB8\xD5, abc.\n";
 // French in Windows-1252 with accented letters, the euro sign and curly quotes.
 const std::string cp1252_french =
     "Les \xE9l\xE8ves du coll\xE8ge ont visit\xE9 le ch\xE2teau \x80 10 \x96 \x93tr\xE8s "
@@ -80,9 +79,6 @@ std::vector<DetectionCase> detection_cases() {
         {"utf8_cut_at_end_of_file", "abc\xE4\xB8", "utf-8"},
         {"utf8_cut_inside_the_sample", "\xE4\xB8" + "abc"s, "gb18030"},
         {"gb18030_chinese", repeat(gb18030_line, 10), "gb18030"},
-        // Every Big5 code is also a valid GB 18030 code, and the strict trials come before the
-        // detector: Big5 text is read as GB 18030 unless Big5 is chosen explicitly.
-        {"big5_passes_the_gb18030_trial", repeat(big5_line, 10), "gb18030"},
         // Not UTF-8, not GB 18030 (E9 20 is no GB 18030 code): the detector names it.
         {"cp1252_by_detector", repeat(cp1252_french, 3), "WINDOWS-1252"},
         // The sample ends after the first byte of a three-byte character.
@@ -98,6 +94,81 @@ TEST(ChooseEncoding, DetectsFromTheSample) {
         const fs::path file = dir / (std::string(c.name) + ".txt");
         write_file(file, c.bytes);
         EXPECT_EQ(choose_encoding(file, "auto"), c.expected) << c.name;
+    }
+}
+
+// Real text in the legacy encodings it is usually found in. Nearly all double-byte text also
+// decodes as GB 18030; each must still be read as the characters it holds, and Chinese text in
+// GB 18030 or GBK must still be taken for GB 18030, also when short or mixed with ASCII.
+TEST(ChooseEncoding, ForeignLegacyTextIsNotReadAsChinese) {
+    struct Case {
+        const char* name;
+        const char* codec;
+        const char* text;
+        const char* expected; // "" when any name that decodes the text right will do
+    };
+    const Case cases[] = {
+        {"japanese_shift_jis", "Shift_JIS",
+         "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。何でも薄暗いじめじめ"
+         "した所でニャーニャー泣いていた事だけは記憶している。\n",
+         ""},
+        {"korean_euc_kr", "EUC-KR",
+         "모든 인간은 태어날 때부터 자유로우며 그 존엄과 권리에 있어 동등하다. 인간은 천부적으로 "
+         "이성과 양심을 부여받았으며 서로 형제애의 정신으로 행동하여야 한다.\n",
+         ""},
+        {"traditional_chinese_big5", "Big5",
+         "人人生而自由，在尊嚴和權利上一律平等。他們賦有理性和良心，並應以兄弟關係的精神相對待。"
+         "這份說明書適用於所有機種。\n",
+         ""},
+        {"russian_windows_1251", "windows-1251",
+         "Все люди рождаются свободными и равными в своем достоинстве и правах. Они наделены "
+         "разумом и совестью и должны поступать в отношении друг друга в духе братства.\n",
+         ""},
+        {"german_windows_1252", "windows-1252",
+         "Alle Menschen sind frei und gleich an Würde und Rechten geboren. Sie sind mit Vernunft "
+         "und Gewissen begabt und sollen einander im Geist der Brüderlichkeit begegnen. Größe, "
+         "Maß, Füße – „Anführungszeichen“ kosten 5 €.\n",
+         ""},
+        {"french_windows_1252", "windows-1252",
+         "Tous les êtres humains naissent libres et égaux en dignité et en droits. Ils sont "
+         "doués de raison et de conscience et doivent agir les uns envers les autres dans un "
+         "esprit de fraternité. « Déjà » – l’été coûte 5 € ; œuvre complète.\n",
+         ""},
+        {"chinese_gbk", "GBK",
+         "人人生而自由，在尊严和权利上一律平等。他们赋有理性和良心，并应以兄弟关系的精神相对待。\n",
+         "gb18030"},
+        {"chinese_gbk_short", "GBK", "你好", "gb18030"},
+        {"chinese_gbk_mixed_with_ascii", "GBK",
+         "Version 2.0 更新说明：\n1. 修复了 PDF 导出的问题 (#123)\n2. Faster start-up.\n",
+         "gb18030"},
+        {"chinese_gb18030_rare_characters", "GB18030",
+         "朱镕基在会上讲话，提到“堃”与“㐀”等罕用字的录入问题，会议持续了三个小时。\n", "gb18030"},
+        {"utf8", "UTF-8", "中文、日本語、한국어 und Deutsch.\n", "utf-8"},
+    };
+    TestDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextCodec* codec = QTextCodec::codecForName(c.codec);
+        ASSERT_NE(codec, nullptr);
+        const QString text = QString::fromUtf8(c.text);
+        const QByteArray bytes = codec->fromUnicode(text);
+        ASSERT_EQ(codec->toUnicode(bytes), text) << "the codec cannot hold the text";
+        const fs::path file = dir / (std::string(c.name) + ".txt");
+        write_file(file, bytes.toStdString());
+        const std::string encoding = choose_encoding(file, "auto");
+        if (*c.expected != '\0') {
+            EXPECT_EQ(encoding, c.expected);
+        }
+        QString read;
+        try {
+            TextReader reader(file, encoding);
+            for (QString piece; !(piece = reader.read_piece()).isEmpty();) {
+                read += piece;
+            }
+        } catch (const Error& e) {
+            ADD_FAILURE() << encoding << ": " << e.what();
+        }
+        EXPECT_EQ(read.toStdString(), text.toStdString()) << "read as " << encoding;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "render/renderer.h"
 #include "store/database.h"
 #include "support/job_fixture.h"
+#include "support/zip_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,36 @@ Outcome run_job(JobFolders& f, const std::filesystem::path& source, const Option
 
 } // namespace
 
+namespace {
+
+// A one-page XPS document whose page has the given size in XPS units (1/96 inch).
+void write_xps_page(const std::filesystem::path& path, const std::string& width,
+                    const std::string& height) {
+    const std::string ns = "http://schemas.microsoft.com/xps/2005/06";
+    write_zip(
+        path,
+        {
+            {"[Content_Types].xml",
+             R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+             R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+             R"(<Default Extension="fdseq" ContentType="application/vnd.ms-package.xps-fixeddocumentsequence+xml"/>)"
+             R"(<Default Extension="fdoc" ContentType="application/vnd.ms-package.xps-fixeddocument+xml"/>)"
+             R"(<Default Extension="fpage" ContentType="application/vnd.ms-package.xps-fixedpage+xml"/></Types>)"},
+            {"_rels/.rels",
+             R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+             R"(<Relationship Id="R1" Type="http://schemas.microsoft.com/xps/2005/06/fixedrepresentation" Target="/doc.fdseq"/></Relationships>)"},
+            {"doc.fdseq", "<FixedDocumentSequence xmlns=\"" + ns +
+                              "\"><DocumentReference Source=\"/doc.fdoc\"/>"
+                              "</FixedDocumentSequence>"},
+            {"doc.fdoc", "<FixedDocument xmlns=\"" + ns +
+                             "\"><PageContent Source=\"/p1.fpage\"/></FixedDocument>"},
+            {"p1.fpage", "<FixedPage xmlns=\"" + ns + "\" Width=\"" + width + "\" Height=\"" +
+                             height + "\"></FixedPage>"},
+        });
+}
+
+} // namespace
+
 TEST(RendererFailures, BadInputGivesAFailedRecordAndNothingInTheDestination) {
     JobFolders f;
     const auto good = f.root / "good.pdf";
@@ -177,6 +208,8 @@ TEST(RendererFailures, BadInputGivesAFailedRecordAndNothingInTheDestination) {
     write_file(f.root / "garbage.pdf", std::string(5000, '\x17'));
     encrypt_pdf(good, f.root / "locked.pdf", "user-secret", "owner-secret");
     make_pdf(f.root / "strip.pdf", {{1000, 10, PageContent::Vector}});
+    // A page a million units wide and one high: at 300 pixels wide it is 0.0003 pixels high.
+    write_xps_page(f.root / "sliver.xps", "1000000", "1");
 
     const std::string password_message = "文档有密码，请在排版参数中填写正确的文档密码。";
     struct Case {
@@ -212,6 +245,8 @@ TEST(RendererFailures, BadInputGivesAFailedRecordAndNothingInTheDestination) {
              o.padding = 0;
          },
          "failed", "单页尺寸过大，请降低输出宽度或 DPI。"},
+        {"page below one pixel", "sliver.xps", [](Options&) {}, "failed",
+         "第 1 页过小，按当前宽度或 DPI 不足 1 像素，无法转换。"},
         {"canvas 32768", "strip.pdf",
          [](Options& o) {
              o.width = 32736;
@@ -232,7 +267,8 @@ TEST(RendererFailures, BadInputGivesAFailedRecordAndNothingInTheDestination) {
             if (!c.error.empty()) {
                 EXPECT_EQ(out.result.error, c.error);
             }
-            EXPECT_EQ(out.result.method, "PDF 原始排版");
+            EXPECT_EQ(out.result.method,
+                      c.file.ends_with(".xps") ? "XPS 原始排版" : "PDF 原始排版");
             EXPECT_TRUE(out.destination.empty());
         } else {
             EXPECT_EQ(out.destination.size(), 1u);

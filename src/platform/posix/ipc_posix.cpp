@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <pthread.h>
 #include <sstream>
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
 
@@ -58,8 +60,48 @@ void Pipe::close_read() noexcept {
     }
 }
 
+namespace {
+
+// Keeps SIGPIPE from this thread while it writes to a pipe whose reader may have gone: a write
+// then fails with EPIPE instead of ending the whole process, whatever the process's own handling
+// of the signal is. A SIGPIPE raised meanwhile is taken off the thread before the mask is put
+// back, unless one was already pending before.
+class PipeSignalGuard {
+public:
+    PipeSignalGuard() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigemptyset(&pending);
+        sigpending(&pending);
+        was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    }
+    ~PipeSignalGuard() {
+        if (raised_ && !was_pending_) {
+            const timespec none{};
+            while (sigtimedwait(&pipe_, nullptr, &none) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    PipeSignalGuard(const PipeSignalGuard&) = delete;
+    PipeSignalGuard& operator=(const PipeSignalGuard&) = delete;
+
+    void note_broken_pipe() noexcept { raised_ = true; }
+
+private:
+    sigset_t pipe_;
+    sigset_t previous_;
+    bool was_pending_ = false;
+    bool raised_ = false;
+};
+
+} // namespace
+
 void Pipe::write_and_close(const std::string& bytes) {
     const int fd = static_cast<int>(std::exchange(write_, -1));
+    PipeSignalGuard guard;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -68,6 +110,9 @@ void Pipe::write_and_close(const std::string& bytes) {
         }
         if (n < 0) {
             const int code = errno;
+            if (code == EPIPE) {
+                guard.note_broken_pipe();
+            }
             ::close(fd);
             throw_system_error("pipe write", code);
         }
@@ -151,7 +196,7 @@ void SharedMemory::release() noexcept {
 
 // ---- Job objects (Windows only) and engine groups -------------------------------------------
 
-WindowsJob::WindowsJob(std::int64_t) {}
+WindowsJob::WindowsJob(std::int64_t, std::uint64_t) {}
 WindowsJob::~WindowsJob() = default;
 void WindowsJob::own(std::int64_t) {}
 void WindowsJob::close() noexcept {}

@@ -130,8 +130,15 @@ std::string resolve_program(const std::string& name) {
     }
     int err = 0;
     struct rlimit limit {};
-    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(address_space_limit);
-    if (address_space_limit != 0 && setrlimit(RLIMIT_AS, &limit) != 0) {
+    bool limit_known = getrlimit(RLIMIT_AS, &limit) == 0;
+    if (limit_known) {
+        const auto wanted = static_cast<rlim_t>(address_space_limit);
+        limit.rlim_cur =
+            address_space_limit != 0 && (limit.rlim_max == RLIM_INFINITY || wanted < limit.rlim_max)
+                ? wanted
+                : limit.rlim_max;
+    }
+    if (limit_known && setrlimit(RLIMIT_AS, &limit) != 0) {
         err = errno;
     } else if (dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(out_fd, 2) < 0) {
         err = errno;
@@ -297,17 +304,21 @@ void Process::kill() noexcept {
     }
 }
 
-void Process::release() noexcept {
+bool Process::close(double seconds) noexcept {
+    bool ended = true;
     if (pid_ > 0 && !exit_code_) {
         const auto pid = static_cast<pid_t>(pid_);
         ::kill(-pid, SIGKILL);
         ::kill(pid, SIGKILL);
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        try {
+            ended = wait_for(seconds);
+        } catch (...) {
+            ended = true; // no longer ours to reap
         }
     }
     pid_ = 0;
     exit_code_.reset();
+    return ended;
 }
 
 } // namespace tessvane

@@ -209,11 +209,15 @@ void SharedMemory::release() noexcept {
 
 // ---- Job object -----------------------------------------------------------------------------
 
-WindowsJob::WindowsJob(std::int64_t pid) {
+WindowsJob::WindowsJob(std::int64_t pid, std::uint64_t process_memory_limit) {
     HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
 
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (process_memory_limit != 0) {
+        limits.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_MEMORY;
+        limits.ProcessMemoryLimit = static_cast<SIZE_T>(process_memory_limit);
+    }
 
     const DWORD id = process_id(pid);
     HANDLE process = id != 0 ? ::OpenProcess(child_access, FALSE, id) : nullptr;

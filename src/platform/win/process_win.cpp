@@ -273,18 +273,21 @@ void Process::kill() noexcept {
     terminate();
 }
 
-void Process::release() noexcept {
+bool Process::close(double seconds) noexcept {
+    bool ended = true;
     if (handle_) {
         const HANDLE h = reinterpret_cast<HANDLE>(handle_);
         if (!exit_code_) {
             TerminateProcess(h, 1);
-            WaitForSingleObject(h, INFINITE);
+            const double ms = std::max(0.0, seconds) * 1000.0;
+            ended = WaitForSingleObject(h, static_cast<DWORD>(ms)) == WAIT_OBJECT_0;
         }
         CloseHandle(h);
     }
     handle_ = 0;
     pid_ = 0;
     exit_code_.reset();
+    return ended;
 }
 
 } // namespace tessvane
