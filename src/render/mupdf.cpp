@@ -3,6 +3,8 @@
 #include "model/errors.h"
 #include "platform/utf8_path.h"
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <mupdf/fitz.h>
@@ -91,8 +93,30 @@ IRect page_pixel_bounds(const Rect& page, float scale) {
 
 IRect scaled_bounds(const Rect& rect, float scale) { return page_pixel_bounds(rect, scale); }
 
-Context::Context(std::size_t store_bytes) {
-    ctx_ = fz_new_context(nullptr, nullptr, store_bytes);
+// The standard allocator, noting every request it could not satisfy.
+struct Context::Allocator {
+    fz_alloc_context functions{this, allocate, reallocate, release};
+    std::atomic<bool> refused{false};
+
+    static void* allocate(void* user, std::size_t size) {
+        void* block = std::malloc(size);
+        if (block == nullptr && size != 0) {
+            static_cast<Allocator*>(user)->refused.store(true, std::memory_order_relaxed);
+        }
+        return block;
+    }
+    static void* reallocate(void* user, void* old, std::size_t size) {
+        void* block = std::realloc(old, size);
+        if (block == nullptr && size != 0) {
+            static_cast<Allocator*>(user)->refused.store(true, std::memory_order_relaxed);
+        }
+        return block;
+    }
+    static void release(void*, void* block) { std::free(block); }
+};
+
+Context::Context(std::size_t store_bytes) : allocator_(std::make_unique<Allocator>()) {
+    ctx_ = fz_new_context(&allocator_->functions, nullptr, store_bytes);
     if (ctx_ == nullptr) {
         throw Error("无法初始化 MuPDF。");
     }
@@ -109,6 +133,10 @@ Context::Context(std::size_t store_bytes) {
 }
 
 Context::~Context() { fz_drop_context(ctx_); }
+
+bool Context::out_of_memory() const noexcept {
+    return allocator_->refused.load(std::memory_order_relaxed);
+}
 
 Document::Document(Context& context, const std::filesystem::path& path) : context_(context) {
     Failure failure;
@@ -191,8 +219,12 @@ Page::Page(Document& document, int index) : context_(document.context()) {
     fz_var(page);
     fz_try(ctx) { page = fz_load_page(ctx, document.get(), index); }
     fz_catch(ctx) { failure.capture(ctx); }
-    page_ = page;
     failure.raise_if_failed();
+    if (context_.out_of_memory()) {
+        fz_drop_page(ctx, page);
+        throw std::bad_alloc();
+    }
+    page_ = page;
 }
 
 Page::~Page() { fz_drop_page(context_.get(), page_); }
@@ -210,8 +242,13 @@ Rect Page::bounds() {
 
 DisplayList::DisplayList(Context& context, Page& page) : context_(context) {
     Failure failure;
-    list_ = new_list(context_.get(), page.get(), &failure);
+    fz_display_list* list = new_list(context_.get(), page.get(), &failure);
     failure.raise_if_failed();
+    if (context_.out_of_memory()) {
+        fz_drop_display_list(context_.get(), list);
+        throw std::bad_alloc();
+    }
+    list_ = list;
 }
 
 DisplayList::~DisplayList() { fz_drop_display_list(context_.get(), list_); }
@@ -221,8 +258,13 @@ Pixmap::Pixmap(Context& context, DisplayList& list, const Rect& page, float scal
     : context_(context) {
     Failure failure;
     const fz_irect box{clip.x0, clip.y0, clip.x1, clip.y1};
-    pix_ = render_clip(context_.get(), list.get(), page_matrix(page, scale), box, &failure);
+    fz_pixmap* pix = render_clip(context_.get(), list.get(), page_matrix(page, scale), box, &failure);
     failure.raise_if_failed();
+    if (context_.out_of_memory()) {
+        fz_drop_pixmap(context_.get(), pix);
+        throw std::bad_alloc();
+    }
+    pix_ = pix;
 }
 
 Pixmap::~Pixmap() { fz_drop_pixmap(context_.get(), pix_); }

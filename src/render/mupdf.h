@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 struct fz_context;
@@ -39,7 +40,15 @@ public:
     Context& operator=(const Context&) = delete;
     fz_context* get() const { return ctx_; }
 
+    // True once MuPDF has been refused memory, even where MuPDF itself carried on without the
+    // object it could not allocate (an image left out, say). Pages, display lists and pixmaps
+    // then throw std::bad_alloc, so that a document that outgrows the memory ceiling fails
+    // instead of coming out incomplete.
+    bool out_of_memory() const noexcept;
+
 private:
+    struct Allocator;
+    std::unique_ptr<Allocator> allocator_;
     fz_context* ctx_ = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include "batch/supervisor.h"
 #include "model/job_context.h"
 #include "model/limits.h"
+#include "render/document_job.h"
 #include "support/fixtures.h"
 #include "support/process_probe.h"
 #include "support/test_dir.h"
@@ -226,6 +227,25 @@ TEST(Supervisor, TheChildHasAMemoryCeilingAndItsEnginesDoNot) {
     const std::string hard =
         own.rlim_max == RLIM_INFINITY ? "unlimited" : std::to_string(own.rlim_max / 1024);
     EXPECT_EQ(read_file(report), std::to_string(5 << 20) + "\n" + hard + "\n"); // KiB
+}
+
+TEST(Supervisor, ADocumentThatNeedsMoreMemoryThanAllowedFailsWithItsMessage) {
+    // A WebP part 16383 rows high and 8192 pixels wide is a canvas of 400 MB: more than a
+    // ceiling of 600 MB leaves after the program itself.
+    Folders s;
+    make_pdf(s.dir / "a.pdf", std::vector<PageSpec>(3, PageSpec{595, 842, PageContent::Text}));
+    Options o;
+    o.image_format = "WebP";
+    o.width = 8192;
+    o.memory_mb = 2048;
+    auto worker = worker_for(o);
+    worker->memory_limit = std::uint64_t{600} << 20;
+    const JobResult r =
+        run_one(*worker, (s.dir / "a.pdf").string(), s.output.string(), s.workspace.string());
+    EXPECT_EQ(r.status, "failed");
+    EXPECT_EQ(r.error, memory_limit_message());
+    EXPECT_EQ(r.error, "文档需要的内存超过允许的上限（2 GB），可能是文档损坏或内容过于复杂。");
+    EXPECT_TRUE(s.leftovers().empty());
 }
 
 TEST(Supervisor, EnginesEndWithTheirDocument) {
