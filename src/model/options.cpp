@@ -2,6 +2,8 @@
 
 #include "model/errors.h"
 
+#include <algorithm>
+
 namespace tessvane {
 
 namespace {
@@ -18,6 +20,10 @@ int hex_digit(char c) {
     return -1;
 }
 } // namespace
+
+std::int64_t memory_budget_bytes(const Options& options) noexcept {
+    return std::int64_t{std::max(options.memory_mb, 0)} * 1024 * 1024;
+}
 
 Rgb parse_colour(const std::string& text) {
     if (text.size() != 7 || text[0] != '#') {

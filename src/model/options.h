@@ -2,6 +2,7 @@
 // The options record of one batch: the 31 job parameters with their defaults. It travels from the
 // window to the child process as a key/value mapping (see options_json.h).
 
+#include <cstdint>
 #include <string>
 
 namespace tessvane {
@@ -45,6 +46,10 @@ struct Rgb {
     unsigned char r = 0, g = 0, b = 0;
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
+
+// The image-buffer budget `memory_mb` in bytes (1 MB = 1024 × 1024 bytes); 0 for a negative
+// budget.
+std::int64_t memory_budget_bytes(const Options& options) noexcept;
 
 // Parses "#rrggbb". Anything else fails with a user-facing message.
 Rgb parse_colour(const std::string& text);

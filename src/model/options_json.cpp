@@ -3,6 +3,8 @@
 #include "model/errors.h"
 #include "model/options_fields.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -57,7 +59,89 @@ struct Reader {
     }
 };
 
+// Settings members of the lenient reader: clamped and chosen as the window's widgets would.
+struct SettingsReader {
+    Options& options;
+    const nlohmann::ordered_json& value;
+    const OptionField& field;
+
+    struct Unfit {};
+
+    void operator()(bool Options::*member) const {
+        if (!value.is_boolean()) {
+            throw Unfit{};
+        }
+        options.*member = value.get<bool>();
+    }
+    void operator()(int Options::*member) const {
+        if (!value.is_number_integer()) {
+            throw Unfit{};
+        }
+        // Compare as reals: the JSON number may lie outside every integer type.
+        const double v = value.is_number_unsigned()
+                             ? static_cast<double>(value.get<std::uint64_t>())
+                             : static_cast<double>(value.get<std::int64_t>());
+        options.*member = static_cast<int>(std::clamp(v, field.range.min, field.range.max));
+    }
+    void operator()(double Options::*member) const {
+        if (!value.is_number()) {
+            throw Unfit{};
+        }
+        const double v = std::clamp(value.get<double>(), field.range.min, field.range.max);
+        const double scale = std::pow(10.0, field.range.decimals);
+        options.*member = std::round(v * scale) / scale;
+    }
+    void operator()(std::string Options::*member) const {
+        if (!value.is_string()) {
+            throw Unfit{};
+        }
+        std::string text = value.get<std::string>();
+        if (!field.choices.empty() &&
+            std::find(field.choices.begin(), field.choices.end(), text) == field.choices.end()) {
+            text = std::string(field.choices.front());
+        }
+        options.*member = std::move(text);
+    }
+};
+
 } // namespace
+
+std::string options_to_settings_text(const Options& options) {
+    const nlohmann::ordered_json all = options_to_json(options);
+    std::string text = "{";
+    for (const OptionField& field : option_fields) {
+        if (!field.stored) {
+            continue;
+        }
+        if (text.size() > 1) {
+            text += ", ";
+        }
+        text += nlohmann::ordered_json(std::string(field.name)).dump() + ": " +
+                all.at(std::string(field.name))
+                    .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    return text + "}";
+}
+
+Options options_from_settings_text(std::string_view text) noexcept {
+    try {
+        const auto object = nlohmann::ordered_json::parse(text);
+        if (!object.is_object()) {
+            return Options{};
+        }
+        Options options;
+        for (const auto& [key, value] : object.items()) {
+            const OptionField* field = find_option_field(key);
+            if (field == nullptr || !field->stored) {
+                continue;
+            }
+            std::visit(SettingsReader{options, value, *field}, field->member);
+        }
+        return options;
+    } catch (...) {
+        return Options{}; // not JSON, or a value its field cannot take
+    }
+}
 
 nlohmann::ordered_json options_to_json(const Options& options) {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
@@ -72,13 +156,7 @@ Options options_from_json(const nlohmann::ordered_json& object, Options base) {
         throw Error("选项必须是 JSON 对象。");
     }
     for (const auto& [key, value] : object.items()) {
-        const OptionField* found = nullptr;
-        for (const auto& field : option_fields) {
-            if (field.name == key) {
-                found = &field;
-                break;
-            }
-        }
+        const OptionField* found = find_option_field(key);
         if (found == nullptr) {
             throw Error("未知的选项：" + key);
         }

@@ -14,4 +14,16 @@ nlohmann::ordered_json options_to_json(const Options& options);
 // is not an object, an unknown field name or a value of the wrong type.
 Options options_from_json(const nlohmann::ordered_json& object, Options base = {});
 
+// The settings text of a record: one JSON object on one line with every stored field (all but
+// `password`) in table order, members separated by ", ", names and values by ": ", reals always
+// with a fraction part ("15.0"), non-ASCII characters as themselves.
+std::string options_to_settings_text(const Options& options);
+
+// Reads a settings text leniently, as the window restores it: `password` and unknown names are
+// dropped, missing fields keep their defaults, numbers are clamped to their range (reals rounded
+// to the decimals shown), and a text outside its choices becomes the first choice. A text that
+// is not a JSON object, or a value whose type does not fit its field, gives the defaults. Never
+// throws.
+Options options_from_settings_text(std::string_view text) noexcept;
+
 } // namespace tessvane

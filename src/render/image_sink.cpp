@@ -20,7 +20,7 @@ std::int64_t part_limit(const Options& options, int width) {
         if (width > side) {
             throw Error(options.image_format + " 不支持当前图片宽度，请降低宽度或改用 PNG。");
         }
-        const std::int64_t budget = std::int64_t{options.memory_mb} * 1024 * 1024;
+        const std::int64_t budget = memory_budget_bytes(options);
         const std::int64_t memory =
             std::max<std::int64_t>(1, budget / (std::int64_t{width} * limits::canvas_bytes_per_pixel));
         limit = std::min({limit, side, memory});

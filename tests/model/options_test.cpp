@@ -1,0 +1,120 @@
+// The option table and the two ways a record is read: strictly (tool, child) and leniently
+// (restored settings).
+
+#include "model/errors.h"
+#include "model/options_fields.h"
+#include "model/options_json.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace tessvane {
+namespace {
+
+TEST(OptionTable, DefaultsLieInTheirRangesAndChoices) {
+    const Options defaults;
+    for (const OptionField& field : option_fields) {
+        SCOPED_TRACE(std::string(field.name));
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_cvref_t<decltype(defaults.*member)>;
+                if constexpr (std::is_same_v<T, int> || std::is_same_v<T, double>) {
+                    EXPECT_TRUE(field.has_range());
+                    EXPECT_GE(defaults.*member, field.range.min);
+                    EXPECT_LE(defaults.*member, field.range.max);
+                } else if constexpr (std::is_same_v<T, std::string>) {
+                    if (!field.choices.empty()) {
+                        EXPECT_NE(
+                            std::find(field.choices.begin(), field.choices.end(), defaults.*member),
+                            field.choices.end());
+                    }
+                }
+            },
+            field.member);
+        EXPECT_EQ(field.stored, field.name != "password");
+    }
+}
+
+TEST(SettingsText, HoldsEveryStoredFieldInOrderOnOneLine) {
+    Options o;
+    o.suffix = "_长图";
+    o.password = "secret";
+    o.margin_mm = 15.0;
+    o.office_path = "C:\\Program Files\\soffice.exe";
+    const std::string expected =
+        R"({"recursive": false, "preserve": false, "image_format": "PNG", "sizing": "width", )"
+        R"("width": 1200, "dpi": 150, "quality": 92, "gap": 16, "padding": 16, )"
+        R"("background": "#f1f3f5", "max_height": 60000, "memory_mb": 256, "suffix": "_长图", )"
+        R"("page_range": "", "page_size": "A4", "landscape": false, "margin_mm": 15.0, )"
+        R"("font_family": "Microsoft YaHei", "font_size": 12, "line_spacing": 1.35, )"
+        R"("encoding": "auto", "office_engine": "auto", )"
+        R"("office_path": "C:\\Program Files\\soffice.exe", "browser_path": "", "html_wait": 2, )"
+        R"("html_network": false, "timeout": 600, "report": true, "open_output": false, )"
+        R"("file_group": "all"})";
+    EXPECT_EQ(options_to_settings_text(o), expected);
+}
+
+TEST(SettingsText, IsReadLenientlyAsTheWindowRestoresIt) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::function<void(Options&)> expect; // applied to a default record
+    };
+    const Case cases[] = {
+        {"empty object", "{}", [](Options&) {}},
+        {"not json", "{width: 5", [](Options&) {}},
+        {"not an object", "[1, 2]", [](Options&) {}},
+        {"width clamped to the top", R"({"width": 10000})", [](Options& o) { o.width = 8192; }},
+        {"width clamped to the bottom", R"({"width": -5, "gap": 9})",
+         [](Options& o) {
+             o.width = 320;
+             o.gap = 9;
+         }},
+        {"a number beyond every integer type", R"({"width": 18446744073709550416})",
+         [](Options& o) { o.width = 8192; }},
+        {"unknown format becomes the first choice", R"({"image_format": "GIF"})", [](Options&) {}},
+        {"known choice kept", R"({"image_format": "WebP", "encoding": "big5"})",
+         [](Options& o) {
+             o.image_format = "WebP";
+             o.encoding = "big5";
+         }},
+        {"password never restored", R"({"password": "x", "suffix": "_a"})",
+         [](Options& o) { o.suffix = "_a"; }},
+        {"unknown names dropped", R"({"zoom": 3, "dpi": 300})", [](Options& o) { o.dpi = 300; }},
+        {"reals rounded to the decimals shown", R"({"line_spacing": 1.234, "margin_mm": 50})",
+         [](Options& o) {
+             o.line_spacing = 1.23;
+             o.margin_mm = 45.0;
+         }},
+        {"wrong type gives all defaults", R"({"dpi": 300, "width": "wide"})", [](Options&) {}},
+        {"a real where an integer belongs", R"({"width": 1200.5})", [](Options&) {}},
+        {"preserve kept as stored", R"({"preserve": true})", [](Options& o) { o.preserve = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options expected;
+        c.expect(expected);
+        EXPECT_EQ(options_to_json(options_from_settings_text(c.text)), options_to_json(expected));
+    }
+}
+
+TEST(SettingsText, RoundTripsAWholeRecord) {
+    Options o;
+    o.recursive = o.preserve = true;
+    o.image_format = "JPEG";
+    o.width = 1600;
+    o.memory_mb = 512;
+    o.line_spacing = 1.5;
+    o.font_family = "微软雅黑";
+    o.file_group = "office";
+    o.password = "never stored";
+    Options expected = o;
+    expected.password.clear();
+    EXPECT_EQ(options_to_json(options_from_settings_text(options_to_settings_text(o))),
+              options_to_json(expected));
+}
+
+} // namespace
+} // namespace tessvane
