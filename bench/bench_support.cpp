@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -113,6 +114,74 @@ ChildRun run_child(const std::vector<std::string>& argv, const LineHandler& on_l
         throw std::runtime_error(command + " failed: " + run.output);
     }
     return run;
+}
+
+BlockWriter::BlockWriter(const std::filesystem::path& path)
+    : out_(path, std::ios::binary | std::ios::trunc) {
+    if (!out_) {
+        throw std::runtime_error("cannot create " + path.string());
+    }
+}
+
+void BlockWriter::add(const std::string& text) {
+    block_ += text;
+    written_ += static_cast<std::int64_t>(text.size());
+    if (block_.size() >= 1 << 20) {
+        flush();
+    }
+}
+
+void BlockWriter::close() {
+    flush();
+    out_.close();
+    if (!out_) {
+        throw std::runtime_error("cannot write a generated file");
+    }
+}
+
+void BlockWriter::flush() {
+    out_.write(block_.data(), static_cast<std::streamsize>(block_.size()));
+    block_.clear();
+}
+
+void make_log(const std::filesystem::path& path, std::int64_t bytes) {
+    static const char* const levels[] = {"INFO ", "INFO ", "INFO ", "DEBUG", "WARN ", "ERROR"};
+    static const char* const verbs[] = {"GET", "GET", "POST", "PUT", "DELETE"};
+    static const char* const paths[] = {"/api/v1/items/", "/api/v1/orders/",
+                                        "/static/app.js?v=", "/health",
+                                        "/api/v2/search?q=term&page="};
+    Random random(20240517);
+    BlockWriter out(path);
+    char line[512];
+    for (std::int64_t n = 0; out.written() < bytes; ++n) {
+        const int ms = static_cast<int>(n % 86400000);
+        std::snprintf(line, sizeof line,
+                      "2024-05-17 %02d:%02d:%02d.%03d %s [worker-%d] %s %s%d %d %d ms bytes=%d "
+                      "user=u%05d trace=%08x\n",
+                      ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000,
+                      levels[random.below(6)], random.below(16), verbs[random.below(5)],
+                      paths[random.below(5)], random.below(1000000),
+                      random.below(10) == 0 ? 404 : 200, random.below(900), random.below(90000),
+                      random.below(100000), random.next());
+        out.add(line);
+        if (n % 311 == 0) {
+            std::string trace = "    at com.example.service.Handler.process(Handler.java:";
+            const int frames = 5 + random.below(50);
+            for (int f = 0; f < frames; ++f) {
+                trace += std::to_string(random.below(900)) + ") <- frame" + std::to_string(f) +
+                         ".method_" + std::to_string(random.below(100)) + "(Source.java:";
+            }
+            out.add(trace + "1)\n");
+        }
+        if (n % 7919 == 0) {
+            std::string dump = "payload=";
+            while (dump.size() < 20000) {
+                dump += "0123456789abcdef"[random.below(16)];
+            }
+            out.add(dump + "\n");
+        }
+    }
+    out.close();
 }
 
 } // namespace tessvane::bench_support

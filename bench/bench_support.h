@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,5 +42,39 @@ using LineHandler = std::function<void(const std::string& line, double seconds)>
 // to /dev/null (so that a chatty child is timed without the reading).
 ChildRun run_child(const std::vector<std::string>& argv, const LineHandler& on_line = {},
                    bool capture = true);
+
+// A small seeded generator, so that generated inputs are the same on every run.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : state_(seed) {}
+    std::uint32_t next() {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>(state_ >> 33);
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
+
+private:
+    std::uint64_t state_;
+};
+
+// Writes generated text in blocks, so that a benchmark never holds a whole file.
+class BlockWriter {
+public:
+    explicit BlockWriter(const std::filesystem::path& path);
+    void add(const std::string& text);
+    std::int64_t written() const { return written_; }
+    void close();
+
+private:
+    void flush();
+    std::ofstream out_;
+    std::string block_;
+    std::int64_t written_ = 0;
+};
+
+// An ASCII server log of at least `bytes` bytes: timestamped request lines of 60 to 140
+// characters, a stack-trace line of up to 3,000 characters every 311 lines and an unbroken
+// 20,000-character dump line every 7,919 lines. Seeded: the same bytes on every run.
+void make_log(const std::filesystem::path& path, std::int64_t bytes);
 
 } // namespace tessvane::bench_support

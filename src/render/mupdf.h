@@ -13,6 +13,7 @@ struct fz_document;
 struct fz_page;
 struct fz_display_list;
 struct fz_pixmap;
+struct pdf_obj;
 
 namespace tessvane::mupdf {
 
@@ -66,14 +67,27 @@ public:
     void layout(float width_pt, float height_pt, float font_size_pt);
     int page_count();
     // Drops parsed PDF objects that nothing uses any more, so that memory does not grow with
-    // the number of pages visited. Call between pages. Does nothing for other formats.
+    // the number of pages visited. Call after each page. The drop walks every object of the
+    // file, so it runs only every 1 + page_count / 1024 calls, which keeps its cost per page
+    // independent of the length of the document. Does nothing for other formats.
     void release_unused_objects() noexcept;
     fz_document* get() const { return doc_; }
     Context& context() const { return context_; }
 
 private:
+    friend class Page;
+    // Loads page `index`. The first call on a PDF also loads MuPDF's map from page numbers to
+    // page objects, which makes every later lookup independent of the shape of the page tree.
+    fz_page* load_page(int index);
+
     Context& context_;
     fz_document* doc_ = nullptr;
+    bool page_map_tried_ = false;
+    bool page_map_loaded_ = false;
+    pdf_obj** tree_nodes_ = nullptr; // inner nodes of the page tree, one reference each
+    int tree_node_count_ = 0;
+    int release_interval_ = 1;
+    int calls_since_release_ = 0;
 };
 
 class Page {
