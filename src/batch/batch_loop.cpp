@@ -81,6 +81,8 @@ void process_queue(BatchWorker& worker, Database& queue, const std::filesystem::
         try {
             result = run_one(worker, source, path_utf8(folder), path_utf8(workspace),
                              static_cast<int>(serial));
+        } catch (const Cancelled&) {
+            throw; // a stop ends the batch, never fails the document
         } catch (const std::exception& e) {
             result = failed_result(e.what(), "");
             result.with_method = false;
