@@ -62,7 +62,7 @@ void process_queue(BatchWorker& worker, Database& queue, const std::filesystem::
         }
         worker.check();
         const std::string file_name = path_utf8(utf8_path(source).filename());
-        worker.update({{"fraction", 0.0}, {"current", file_name}});
+        worker.update({.fraction = 0.0, .current = file_name});
         worker.log("[" + std::to_string(counts.done + 1) + "/" + std::to_string(total) + "] " +
                    source);
         const double document_started = monotonic_seconds();
@@ -81,15 +81,14 @@ void process_queue(BatchWorker& worker, Database& queue, const std::filesystem::
         try {
             result = run_one(worker, source, path_utf8(folder), path_utf8(workspace),
                              static_cast<int>(serial));
+        } catch (const Cancelled&) {
+            throw; // a stop ends the batch, never fails the document
         } catch (const std::exception& e) {
             result = failed_result(e.what(), "");
             result.with_method = false;
         }
         const double seconds = monotonic_seconds() - document_started;
-        if (result.status.empty()) {
-            result.status = "failed";
-        }
-        if (result.status == "success") {
+        if (result.status == JobStatus::Success) {
             store.run({key, result.next_serial > 0 ? result.next_serial : std::int64_t{2}});
             ++counts.success;
             counts.images += result.count;
@@ -98,7 +97,7 @@ void process_queue(BatchWorker& worker, Database& queue, const std::filesystem::
             if (!result.outputs.empty()) {
                 worker.log("保存：" + result.outputs.front());
             }
-        } else if (result.status == "cancelled") {
+        } else if (result.status == JobStatus::Cancelled) {
             worker.log("已停止：" + file_name, "WARN");
         } else {
             ++counts.failed;
@@ -112,16 +111,16 @@ void process_queue(BatchWorker& worker, Database& queue, const std::filesystem::
         if (worker.on_outcome) {
             worker.on_outcome(source, result);
         }
-        if (result.status == "cancelled") {
+        if (result.status == JobStatus::Cancelled) {
             throw Cancelled("");
         }
         ++counts.done;
-        worker.update({{"done", counts.done},
-                       {"success", counts.success},
-                       {"failed", counts.failed},
-                       {"images", counts.images},
-                       {"fraction", 0.0},
-                       {"elapsed", monotonic_seconds() - started}});
+        worker.update({.done = counts.done,
+                       .success = counts.success,
+                       .failed = counts.failed,
+                       .images = counts.images,
+                       .fraction = 0.0,
+                       .elapsed = monotonic_seconds() - started});
     }
 }
 
@@ -136,7 +135,7 @@ void run_batch(BatchWorker& worker) {
     std::string failure;
     Counters counts;
 
-    worker.update({{"phase", "扫描中"}});
+    worker.update({.phase = Phase::Scanning});
     worker.log("开始扫描；目录链接不递归跟随，重复选择的文件只处理一次。");
     try {
         workspace.emplace(system_temp_folder(), "tessvane-batch-");
@@ -154,9 +153,9 @@ void run_batch(BatchWorker& worker) {
             if (worker.options.report) {
                 std::filesystem::create_directories(utf8_path(worker.output));
                 report.emplace(CsvReport::create(utf8_path(worker.output), report_stamp()));
-                worker.update({{"report", path_utf8(report->path())}});
+                worker.update({.report = path_utf8(report->path())});
             }
-            worker.update({{"phase", "处理中"}});
+            worker.update({.phase = Phase::Processing});
             process_queue(worker, queue, workspace->path(), total, report, counts, started);
         }
     } catch (const Cancelled&) {
@@ -183,33 +182,33 @@ void run_batch(BatchWorker& worker) {
         const std::string summary = "批次结束：成功 " + std::to_string(counts.success) + "，失败 " +
                                     std::to_string(counts.failed) + "，输出 " +
                                     std::to_string(counts.images) + " 张。";
-        worker.update({{"phase", "已完成"},
-                       {"current", "成功 " + std::to_string(counts.success) + " 个，失败 " +
-                                       std::to_string(counts.failed) + " 个，输出 " +
-                                       std::to_string(counts.images) + " 张图片"},
-                       {"fraction", 0.0}});
+        worker.update({.phase = Phase::Finished,
+                       .fraction = 0.0,
+                       .current = "成功 " + std::to_string(counts.success) + " 个，失败 " +
+                                  std::to_string(counts.failed) + " 个，输出 " +
+                                  std::to_string(counts.images) + " 张图片"});
         worker.log(summary + (counts.failed != 0 && report ? "可通过 CSV 报告查看失败原因。" : ""));
         break;
     }
     case End::Empty:
-        worker.update({{"phase", "无文档"}, {"current", "未找到符合格式筛选条件的文档"}});
+        worker.update({.phase = Phase::NoDocuments, .current = "未找到符合格式筛选条件的文档"});
         worker.log("未找到可处理文档，请检查路径、子目录和格式筛选。", "WARN");
         break;
     case End::Stopped:
-        worker.update({{"phase", "已停止"},
-                       {"current", "已保留完成的图片，当前未完成的临时输出已清理"},
-                       {"fraction", 0.0}});
+        worker.update({.phase = Phase::Stopped,
+                       .fraction = 0.0,
+                       .current = "已保留完成的图片，当前未完成的临时输出已清理"});
         worker.log("任务已停止；已完成的结果保留。", "WARN");
         break;
     case End::Failed:
-        worker.update({{"phase", "任务异常"}, {"current", failure}, {"fraction", 0.0}});
+        worker.update({.phase = Phase::Failed, .fraction = 0.0, .current = failure});
         worker.log("任务异常：" + failure, "ERROR");
         break;
     }
     if (report) {
         report->close();
     }
-    worker.update({{"elapsed", monotonic_seconds() - started}});
+    worker.update({.elapsed = monotonic_seconds() - started});
 }
 
 } // namespace tessvane

@@ -14,11 +14,7 @@ std::string clock_text() {
 BatchWorker::BatchWorker(std::vector<std::string> paths_, std::string output_, Options options_,
                          QObject* parent)
     : QThread(parent), paths(std::move(paths_)), output(std::move(output_)),
-      options(std::move(options_)) {
-    state_ = {{"phase", "准备"}, {"total", 0},    {"done", 0},       {"success", 0},
-              {"failed", 0},     {"images", 0},   {"fraction", 0.0}, {"current", ""},
-              {"report", ""},    {"elapsed", 0.0}};
-}
+      options(std::move(options_)) {}
 
 BatchWorker::~BatchWorker() {
     stop();
@@ -27,7 +23,7 @@ BatchWorker::~BatchWorker() {
 
 void BatchWorker::stop() {
     stop_event_.store(true);
-    update({{"phase", "停止中"}});
+    update({.phase = Phase::Stopping});
 }
 
 void BatchWorker::check() const {
@@ -36,11 +32,9 @@ void BatchWorker::check() const {
     }
 }
 
-void BatchWorker::update(const nlohmann::ordered_json& values) {
+void BatchWorker::update(StateUpdate values) {
     std::lock_guard guard(lock_);
-    for (const auto& [key, value] : values.items()) {
-        state_[key] = value;
-    }
+    merge(state_, std::move(values));
 }
 
 void BatchWorker::log(const std::string& text, const std::string& level) {

@@ -2,6 +2,7 @@
 // One batch run on its own thread: the inputs, the stop flag, the state record the window
 // polls, and a bounded log of messages.
 
+#include "batch/batch_state.h"
 #include "model/limits.h"
 #include "model/options.h"
 
@@ -11,7 +12,6 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -27,7 +27,7 @@ struct Message {
 };
 
 struct Snapshot {
-    nlohmann::ordered_json state;
+    BatchState state;
     std::vector<Message> messages;
 };
 
@@ -45,14 +45,14 @@ public:
     const std::string output;
     const Options options;
 
-    // Sets the stop flag, then the phase "停止中". Called from the interface thread.
+    // Sets the stop flag, then the phase Stopping. Called from the interface thread.
     void stop();
     bool stop_requested() const noexcept { return stop_event_.load(); }
     // Throws Cancelled (without a message) once stop() was called.
     void check() const;
 
-    // Merges the given keys of the state record in one step.
-    void update(const nlohmann::ordered_json& values);
+    // Sets the given fields of the state record in one step.
+    void update(StateUpdate values);
     // Appends one message; CR and LF become blanks. A full log drops its oldest entry.
     void log(const std::string& text, const std::string& level = "INFO");
     // A copy of the state record and every pending message (each handed out once).
@@ -74,7 +74,7 @@ private:
     std::atomic<bool> stop_event_{false};
     std::mutex lock_;
     std::deque<Message> messages_;
-    nlohmann::ordered_json state_;
+    BatchState state_;
 };
 
 // "HH:MM:SS" of the local time now.

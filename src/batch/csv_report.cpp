@@ -34,12 +34,14 @@ std::string formula_guard(const std::string& text) {
     return text;
 }
 
-std::string status_word(const std::string& status) {
-    if (status == "success") {
+std::string status_word(JobStatus status) {
+    switch (status) {
+    case JobStatus::Success:
         return "成功";
-    }
-    if (status == "cancelled") {
+    case JobStatus::Cancelled:
         return "停止";
+    case JobStatus::Failed:
+        break;
     }
     return "失败";
 }

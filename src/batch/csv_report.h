@@ -10,6 +10,7 @@
 namespace tessvane {
 
 struct JobResult;
+enum class JobStatus;
 
 class CsvReport {
 public:
@@ -39,7 +40,7 @@ std::string csv_field(const std::string& text);
 // Puts an apostrophe in front of text that begins with =, +, - or @.
 std::string formula_guard(const std::string& text);
 // The status word of the report: 成功, 失败 or 停止.
-std::string status_word(const std::string& status);
+std::string status_word(JobStatus status);
 // Local time "%Y%m%d_%H%M%S".
 std::string report_stamp();
 

@@ -159,7 +159,7 @@ public:
             transaction_.commit();
         }
         transaction_.finish();
-        worker_.update({{"total", total_}});
+        worker_.update({.total = total_});
         return total_;
     }
 
@@ -297,9 +297,9 @@ private:
         if (reported_ && now - last_report_ <= progress_interval) {
             return;
         }
-        worker_.update({{"total", total_},
-                        {"current", "已检查 " + group_digits(scanned_) + " 个文件，找到 " +
-                                        group_digits(total_) + " 个文档"}});
+        worker_.update({.total = total_,
+                        .current = "已检查 " + group_digits(scanned_) + " 个文件，找到 " +
+                                   group_digits(total_) + " 个文档"});
         transaction_.commit();
         last_report_ = now;
         reported_ = true;

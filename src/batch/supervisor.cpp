@@ -36,7 +36,7 @@ void relay(BatchWorker& worker, const std::string& name, const Event& event, Eng
         worker.log(event.text, event.level.empty() ? "INFO" : event.level);
         break;
     case EventKind::Progress:
-        worker.update({{"fraction", event.fraction}, {"current", name + " · " + event.text}});
+        worker.update({.fraction = event.fraction, .current = name + " · " + event.text});
         break;
     case EventKind::Pid:
         job.own(event.pid);
@@ -67,7 +67,7 @@ std::optional<nlohmann::ordered_json> read_record(const std::filesystem::path& w
 
 JobResult stop_record() {
     JobResult r;
-    r.status = "cancelled";
+    r.status = JobStatus::Cancelled;
     r.error = "已停止当前文档";
     return r;
 }
@@ -192,7 +192,7 @@ JobResult run_one(BatchWorker& worker, const std::string& source, const std::str
         record = read_record(work.path());
         JobResult outcome;
         const bool has_record = record && record->is_object() && !record->empty();
-        if (has_record && record->value("status", "") == "success") {
+        if (has_record && record->value("status", "") == status_name(JobStatus::Success)) {
             outcome = job_result_from_json(*record);
         } else if (interrupted == Interruption::Cancelled) {
             outcome = stop_record();
@@ -203,7 +203,7 @@ JobResult run_one(BatchWorker& worker, const std::string& source, const std::str
         } else {
             outcome = abnormal_exit_record(child.exit_code().value_or(-1));
         }
-        succeeded = outcome.status == "success";
+        succeeded = outcome.status == JobStatus::Success;
         clean_up();
         stage->remove_checked();
         work.remove_checked();

@@ -13,11 +13,16 @@ public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 
-// A stop the user asked for. Never reported as a failure.
-class Cancelled : public Error {
+// A stop the user asked for. Never reported as a failure, and on purpose not an Error: a
+// handler for failures lets a stop pass. Handlers for std::exception must let it pass too.
+class Cancelled : public std::exception {
 public:
-    Cancelled() : Error("已停止") {}
-    explicit Cancelled(const std::string& message) : Error(message) {}
+    Cancelled() : Cancelled("已停止") {}
+    explicit Cancelled(const std::string& message) : message_(message) {}
+    const char* what() const noexcept override { return message_.what(); }
+
+private:
+    std::runtime_error message_; // holds the text; copies without throwing
 };
 
 // An operating-system failure; keeps the errno value.

@@ -8,11 +8,23 @@
 
 namespace tessvane {
 
+const char* status_name(JobStatus status) {
+    switch (status) {
+    case JobStatus::Success:
+        return "success";
+    case JobStatus::Cancelled:
+        return "cancelled";
+    case JobStatus::Failed:
+        return "failed";
+    }
+    return "";
+}
+
 JobResult success_result(std::vector<std::string> outputs, std::int64_t count, std::int64_t pages,
                          std::int64_t width, std::int64_t height, std::string method,
                          std::int64_t next_serial) {
     JobResult r;
-    r.status = "success";
+    r.status = JobStatus::Success;
     r.outputs = std::move(outputs);
     r.count = count;
     r.pages = pages;
@@ -25,14 +37,14 @@ JobResult success_result(std::vector<std::string> outputs, std::int64_t count, s
 
 JobResult cancelled_result() {
     JobResult r;
-    r.status = "cancelled";
+    r.status = JobStatus::Cancelled;
     r.error = "用户停止了当前文档";
     return r;
 }
 
 JobResult failed_result(std::string error, std::string method) {
     JobResult r;
-    r.status = "failed";
+    r.status = JobStatus::Failed;
     r.error = std::move(error);
     r.method = std::move(method);
     return r;
@@ -40,8 +52,8 @@ JobResult failed_result(std::string error, std::string method) {
 
 nlohmann::ordered_json to_json(const JobResult& r) {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    j["status"] = r.status;
-    if (r.status == "success") {
+    j["status"] = status_name(r.status);
+    if (r.status == JobStatus::Success) {
         j["outputs"] = r.outputs;
         j["count"] = r.count;
         j["pages"] = r.pages;
@@ -49,7 +61,7 @@ nlohmann::ordered_json to_json(const JobResult& r) {
         j["height"] = r.height;
         j["method"] = r.method;
         j["next_serial"] = r.next_serial;
-    } else if (r.status == "cancelled") {
+    } else if (r.status == JobStatus::Cancelled) {
         j["error"] = r.error;
     } else {
         j["error"] = r.error;
@@ -63,8 +75,9 @@ nlohmann::ordered_json to_json(const JobResult& r) {
 JobResult job_result_from_json(const nlohmann::ordered_json& j) {
     try {
         JobResult r;
-        r.status = j.at("status").get<std::string>();
-        if (r.status == "success") {
+        const std::string status = j.at("status").get<std::string>();
+        if (status == status_name(JobStatus::Success)) {
+            r.status = JobStatus::Success;
             r.outputs = j.at("outputs").get<std::vector<std::string>>();
             r.count = j.at("count").get<std::int64_t>();
             r.pages = j.at("pages").get<std::int64_t>();
@@ -72,14 +85,17 @@ JobResult job_result_from_json(const nlohmann::ordered_json& j) {
             r.height = j.at("height").get<std::int64_t>();
             r.method = j.at("method").get<std::string>();
             r.next_serial = j.at("next_serial").get<std::int64_t>();
-        } else if (r.status == "cancelled" || r.status == "failed") {
+        } else if (status == status_name(JobStatus::Cancelled) ||
+                   status == status_name(JobStatus::Failed)) {
+            r.status = status == status_name(JobStatus::Cancelled) ? JobStatus::Cancelled
+                                                                   : JobStatus::Failed;
             r.error = j.at("error").get<std::string>();
             r.with_method = j.contains("method");
             if (r.with_method) {
                 r.method = j.at("method").get<std::string>();
             }
         } else {
-            throw Error("未知的结果状态：" + r.status);
+            throw Error("未知的结果状态：" + status);
         }
         return r;
     } catch (const nlohmann::json::exception& e) {

@@ -10,8 +10,13 @@
 
 namespace tessvane {
 
+enum class JobStatus { Success, Cancelled, Failed };
+
+// The status as the record file writes it: "success", "cancelled" or "failed".
+const char* status_name(JobStatus status);
+
 struct JobResult {
-    std::string status; // "success", "cancelled" or "failed"
+    JobStatus status = JobStatus::Failed;
     std::vector<std::string> outputs; // success: first 20 final paths
     std::int64_t count = 0;
     std::int64_t pages = 0;
@@ -19,7 +24,7 @@ struct JobResult {
     std::int64_t height = 0;
     std::string method;
     std::int64_t next_serial = 0;
-    std::string error; // cancelled and failed
+    std::string error;       // cancelled and failed
     bool with_method = true; // failed: false for records without a "method" key
 };
 

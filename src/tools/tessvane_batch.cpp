@@ -46,6 +46,20 @@ int usage(const std::string& message) {
     return 2;
 }
 
+// The batch state as the last stdout line writes it.
+nlohmann::ordered_json state_line(const BatchState& state) {
+    nlohmann::ordered_json line = nlohmann::ordered_json::object();
+    line["phase"] = phase_text(state.phase);
+    line["total"] = state.total;
+    line["done"] = state.done;
+    line["success"] = state.success;
+    line["failed"] = state.failed;
+    line["images"] = state.images;
+    line["report"] = state.report;
+    line["elapsed"] = state.elapsed;
+    return line;
+}
+
 void print_messages(const std::vector<Message>& messages) {
     for (const auto& m : messages) {
         std::fprintf(stderr, "%s %s %s\n", m.time.c_str(), m.level.c_str(), m.text.c_str());
@@ -120,11 +134,6 @@ int main(int argc, char** argv) {
     }
     const Snapshot last = worker.snapshot();
     print_messages(last.messages);
-    nlohmann::ordered_json state = nlohmann::ordered_json::object();
-    for (const char* key :
-         {"phase", "total", "done", "success", "failed", "images", "report", "elapsed"}) {
-        state[key] = last.state[key];
-    }
-    std::cout << dump(state) << std::endl;
-    return last.state["phase"] == "任务异常" ? 1 : 0;
+    std::cout << dump(state_line(last.state)) << std::endl;
+    return last.state.phase == Phase::Failed ? 1 : 0;
 }

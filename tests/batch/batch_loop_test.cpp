@@ -113,7 +113,7 @@ TEST(BatchLoop, SameBaseNamesNumberOnAcrossDocuments) {
         o.report = false;
         const BatchRun run =
             run_batch_in(dir, {(dir / "a.pdf").string(), (dir / "a.fb2").string()}, o);
-        EXPECT_EQ(run.last.state["phase"], "已完成");
+        EXPECT_EQ(run.last.state.phase, Phase::Finished);
         ASSERT_EQ(run.outcomes.size(), 2u);
         const auto name = [](const JobResult& r) {
             return std::filesystem::path(r.outputs.at(0)).filename().string();
@@ -136,7 +136,7 @@ TEST(BatchLoop, AFailedDocumentLeavesItsNameFree) {
     o.report = false;
     const BatchRun run = run_batch_in(dir, {(dir / "a.pdf").string(), (dir / "a.fb2").string()}, o);
     ASSERT_EQ(run.outcomes.size(), 2u);
-    EXPECT_EQ(run.outcomes[0].second.status, "failed");
+    EXPECT_EQ(run.outcomes[0].second.status, JobStatus::Failed);
     EXPECT_EQ(images_in(dir / "out"), std::vector<std::string>{"a.png"});
     EXPECT_NE(run.log_text().find("批次结束：成功 1，失败 1，输出 1 张。\n"), std::string::npos)
         << run.log_text();
@@ -151,7 +151,7 @@ TEST(BatchLoop, TheReportHasOneRowPerDocument) {
     o.max_height = 150;
     const BatchRun run =
         run_batch_in(dir, {(dir / "good.pdf").string(), (dir / "bad.pdf").string()}, o);
-    const std::string report = run.last.state["report"];
+    const std::string report = run.last.state.report;
     ASSERT_FALSE(report.empty());
     EXPECT_EQ(std::filesystem::path(report).parent_path(), dir / "out");
     EXPECT_TRUE(std::regex_match(std::filesystem::path(report).filename().string(),
@@ -180,12 +180,12 @@ TEST(BatchLoop, ATimedOutDocumentFailsAndTheBatchGoesOn) {
     o.timeout = 1;
     const BatchRun run =
         run_batch_in(dir, {(dir / "long.pdf").string(), (dir / "short.pdf").string()}, o);
-    EXPECT_EQ(run.last.state["phase"], "已完成");
+    EXPECT_EQ(run.last.state.phase, Phase::Finished);
     ASSERT_EQ(run.outcomes.size(), 2u);
     EXPECT_EQ(run.outcomes[0].second.error, "超过单文件时限 1 秒，可提高时限或设为 0 后重试。");
-    EXPECT_EQ(run.outcomes[1].second.status, "success");
+    EXPECT_EQ(run.outcomes[1].second.status, JobStatus::Success);
     EXPECT_EQ(images_in(dir / "out"), std::vector<std::string>{"short.png"});
-    const auto lines = report_lines(run.last.state["report"].get<std::string>());
+    const auto lines = report_lines(run.last.state.report);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[1].find(",超过单文件时限 1 秒，可提高时限或设为 0 后重试。"),
               std::string::npos);
@@ -200,14 +200,14 @@ TEST(BatchLoop, AStopKeepsFinishedDocumentsAndRemovesTheRest) {
         dir,
         {(dir / "first.pdf").string(), (dir / "long.pdf").string(), (dir / "never.pdf").string()},
         Options{}, 1.5);
-    EXPECT_EQ(run.last.state["phase"], "已停止");
-    EXPECT_EQ(run.last.state["done"], 1);
+    EXPECT_EQ(run.last.state.phase, Phase::Stopped);
+    EXPECT_EQ(run.last.state.done, 1);
     ASSERT_EQ(run.outcomes.size(), 2u);
-    EXPECT_EQ(run.outcomes[1].second.status, "cancelled");
+    EXPECT_EQ(run.outcomes[1].second.status, JobStatus::Cancelled);
     EXPECT_EQ(images_in(dir / "out"), std::vector<std::string>{"first.png"});
     EXPECT_TRUE(list_names(dir / "temp").empty() ||
                 list_names(dir / "temp") == std::vector<std::string>{"runtime-root"});
-    const auto lines = report_lines(run.last.state["report"].get<std::string>());
+    const auto lines = report_lines(run.last.state.report);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[2].find(",停止,"), std::string::npos);
     EXPECT_NE(run.log_text().find("WARN 任务已停止；已完成的结果保留。"), std::string::npos);
@@ -217,7 +217,7 @@ TEST(BatchLoop, NoReportWhenNothingWasQueuedOrTheScanWasStopped) {
     TestDir dir;
     write_file(dir / "notes.xyz", "not a document");
     const BatchRun empty = run_batch_in(dir, {(dir / "notes.xyz").string()}, Options{});
-    EXPECT_EQ(empty.last.state["phase"], "无文档");
+    EXPECT_EQ(empty.last.state.phase, Phase::NoDocuments);
     EXPECT_TRUE(list_names(dir / "out").empty());
     EXPECT_NE(empty.log_text().find("WARN 未找到可处理文档，请检查路径、子目录和格式筛选。"),
               std::string::npos);
@@ -231,7 +231,7 @@ TEST(BatchLoop, NoReportWhenNothingWasQueuedOrTheScanWasStopped) {
     worker.start();
     worker.wait();
     ::unsetenv("TMPDIR");
-    EXPECT_EQ(worker.snapshot().state["phase"], "已停止");
+    EXPECT_EQ(worker.snapshot().state.phase, Phase::Stopped);
     EXPECT_TRUE(list_names(other / "out").empty());
 }
 
@@ -285,13 +285,17 @@ TEST(BatchWorker, MessageLogAndSnapshots) {
     const Snapshot again = worker.snapshot();
     EXPECT_TRUE(again.messages.empty());
     EXPECT_EQ(again.state, first.state);
-    worker.update({{"total", 5}, {"current", "x"}});
-    EXPECT_EQ(first.state["total"], 0) << "a copy does not follow later updates";
+    worker.update({.total = 5, .current = "x"});
+    EXPECT_EQ(first.state.total, 0) << "a copy does not follow later updates";
+    BatchState expected = first.state;
+    expected.total = 5;
+    expected.current = "x";
+    EXPECT_EQ(worker.snapshot().state, expected) << "the fields not given keep their values";
     EXPECT_NO_THROW(worker.check());
     worker.stop();
     EXPECT_THROW(worker.check(), Cancelled);
     EXPECT_THROW(worker.check(), Cancelled);
-    EXPECT_EQ(worker.snapshot().state["phase"], "停止中");
+    EXPECT_EQ(worker.snapshot().state.phase, Phase::Stopping);
 }
 
 TEST(BatchLoop, ThePasswordAppearsInNothingTheBatchWrites) {
@@ -303,7 +307,8 @@ TEST(BatchLoop, ThePasswordAppearsInNothingTheBatchWrites) {
     o.password = "pw-5521-hidden";
     const BatchRun run =
         run_batch_in(dir, {(dir / "locked.pdf").string(), (dir / "broken.pdf").string()}, o);
-    ASSERT_EQ(run.outcomes.at(0).second.status, "success") << run.outcomes.at(0).second.error;
+    ASSERT_EQ(run.outcomes.at(0).second.status, JobStatus::Success)
+        << run.outcomes.at(0).second.error;
     EXPECT_EQ(run.log_text().find("pw-5521-hidden"), std::string::npos);
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir / "out")) {
         EXPECT_EQ(read_file(e.path()).find("pw-5521-hidden"), std::string::npos) << e.path();

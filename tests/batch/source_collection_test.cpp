@@ -160,7 +160,7 @@ TEST_F(SourceCollection, QueuesEachDocumentOnceWithItsRelativeFolder) {
         }
         EXPECT_EQ(result.files, expected);
         EXPECT_EQ(result.total, static_cast<std::int64_t>(expected.size()));
-        EXPECT_EQ(result.snapshot.state["total"], result.total);
+        EXPECT_EQ(result.snapshot.state.total, result.total);
         // Filtered files, "~$" files and links inside folders pass without a word.
         EXPECT_TRUE(result.snapshot.messages.empty()) << result.snapshot.messages.front().text;
     }
@@ -184,8 +184,8 @@ TEST_F(SourceCollection, ScanTextCountsEveryFileLookedAtWithGroupedDigits) {
 
     const Collected result = collect_paths(chosen, scan_options(true, true));
     EXPECT_EQ(result.total, 1000);
-    EXPECT_EQ(result.snapshot.state["total"], 1000);
-    EXPECT_EQ(result.snapshot.state["current"], "已检查 1,002 个文件，找到 1,000 个文档");
+    EXPECT_EQ(result.snapshot.state.total, 1000);
+    EXPECT_EQ(result.snapshot.state.current, "已检查 1,002 个文件，找到 1,000 个文档");
 }
 
 TEST_F(SourceCollection, MissingChosenPathIsLoggedAndSkipped) {

@@ -83,7 +83,7 @@ TEST(Supervisor, ConvertsADocumentAndRelaysItsEvents) {
     auto worker = worker_for(o);
     const JobResult r =
         run_one(*worker, (s.dir / "a.pdf").string(), s.output.string(), s.workspace.string());
-    ASSERT_EQ(r.status, "success") << r.error;
+    ASSERT_EQ(r.status, JobStatus::Success) << r.error;
     EXPECT_EQ(r.pages, 40);
     EXPECT_GT(r.count, 1);
     EXPECT_EQ(std::int64_t(s.leftovers().size()), r.count) << "only the images stay";
@@ -93,9 +93,9 @@ TEST(Supervisor, ConvertsADocumentAndRelaysItsEvents) {
         split_logged |= m.text.rfind("长图将分为", 0) == 0;
     }
     EXPECT_TRUE(split_logged);
-    const std::string current = snap.state["current"];
+    const std::string current = snap.state.current;
     EXPECT_EQ(current.rfind("a.pdf · ", 0), 0u) << current;
-    EXPECT_GT(snap.state["fraction"].get<double>(), 0.0);
+    EXPECT_GT(snap.state.fraction, 0.0);
 }
 
 TEST(Supervisor, TimeLimitFailsTheDocumentAndKeepsNothing) {
@@ -106,7 +106,7 @@ TEST(Supervisor, TimeLimitFailsTheDocumentAndKeepsNothing) {
     auto worker = worker_for(o);
     const JobResult r =
         run_one(*worker, (s.dir / "long.pdf").string(), s.output.string(), s.workspace.string());
-    EXPECT_EQ(r.status, "failed");
+    EXPECT_EQ(r.status, JobStatus::Failed);
     EXPECT_EQ(r.error, "超过单文件时限 1 秒，可提高时限或设为 0 后重试。");
     EXPECT_TRUE(s.leftovers().empty());
 }
@@ -121,7 +121,7 @@ TEST(Supervisor, StopEndsACooperativeChildQuickly) {
         run_one(*worker, (s.dir / "long.pdf").string(), s.output.string(), s.workspace.string());
     const double took = monotonic_seconds() - started;
     stopper.join();
-    EXPECT_EQ(r.status, "cancelled");
+    EXPECT_EQ(r.status, JobStatus::Cancelled);
     EXPECT_EQ(r.error, "已停止当前文档");
     EXPECT_LT(took, 0.5 + 1.5);
     EXPECT_TRUE(s.leftovers().empty());
@@ -137,7 +137,7 @@ TEST(Supervisor, StopEscalatesForAChildThatIgnoresTheCancelEvent) {
         run_one(*worker, (s.dir / "a.pdf").string(), s.output.string(), s.workspace.string());
     const double took = monotonic_seconds() - started;
     stopper.join();
-    EXPECT_EQ(r.status, "cancelled");
+    EXPECT_EQ(r.status, JobStatus::Cancelled);
     // 2 s of grace, then terminate (ignored), 3 s, kill.
     EXPECT_GT(took, 0.2 + 2.0 + 3.0 - 0.3);
     EXPECT_LT(took, 0.2 + 8.5);
@@ -152,7 +152,7 @@ TEST(Supervisor, AChildKilledAfterPublishingLeavesNoImages) {
     auto worker = worker_for(Options{}, fake("publish-then-die"));
     const JobResult r =
         run_one(*worker, (s.dir / "a.pdf").string(), s.output.string(), s.workspace.string());
-    EXPECT_EQ(r.status, "failed");
+    EXPECT_EQ(r.status, JobStatus::Failed);
     EXPECT_EQ(r.error, "文档转换进程异常退出（代码 -9），可能是文档损坏或资源不足。");
     const auto left = s.leftovers();
     ASSERT_EQ(left.size(), 1u);
@@ -185,7 +185,7 @@ TEST(Supervisor, AChildThatEndsBeforeReadingItsOptionsFailsOnlyItsDocument) {
         auto worker = worker_for(cases[i], fake("end-at-once"));
         const JobResult r =
             run_one(*worker, (s.dir / "a.pdf").string(), s.output.string(), s.workspace.string());
-        EXPECT_EQ(r.status, "failed");
+        EXPECT_EQ(r.status, JobStatus::Failed);
         EXPECT_EQ(r.error, "文档转换进程异常退出（代码 5），可能是文档损坏或资源不足。");
         EXPECT_TRUE(s.leftovers().empty());
     }
@@ -242,7 +242,7 @@ TEST(Supervisor, ADocumentThatNeedsMoreMemoryThanAllowedFailsWithItsMessage) {
     worker->memory_limit = std::uint64_t{600} << 20;
     const JobResult r =
         run_one(*worker, (s.dir / "a.pdf").string(), s.output.string(), s.workspace.string());
-    EXPECT_EQ(r.status, "failed");
+    EXPECT_EQ(r.status, JobStatus::Failed);
     EXPECT_EQ(r.error, memory_limit_message());
     EXPECT_EQ(r.error, "文档需要的内存超过允许的上限（2 GB），可能是文档损坏或内容过于复杂。");
     EXPECT_TRUE(s.leftovers().empty());
@@ -271,7 +271,7 @@ TEST(Supervisor, EnginesEndWithTheirDocument) {
         if (stopper.joinable()) {
             stopper.join();
         }
-        EXPECT_EQ(r.status, c.stop ? "cancelled" : "failed");
+        EXPECT_EQ(r.status, c.stop ? JobStatus::Cancelled : JobStatus::Failed);
         const long engine = wait_for_number(pid_file.c_str(), 0, 1.0);
         ASSERT_GT(engine, 0);
         EXPECT_TRUE(wait_process_gone(engine, 2.0)) << "engine " << engine << " still runs";
@@ -329,7 +329,7 @@ TEST(Supervisor, ThePasswordNeverLeavesThePipe) {
         run_one(*worker, (s.dir / "locked.pdf").string(), s.output.string(), s.workspace.string());
     done.store(true);
     watcher.join();
-    ASSERT_EQ(r.status, "success") << r.error;
+    ASSERT_EQ(r.status, JobStatus::Success) << r.error;
     ASSERT_FALSE(seen.empty()) << "the child was never seen";
     for (const auto& text : seen) {
         EXPECT_EQ(text.find("pw-7391-secret"), std::string::npos);

@@ -98,7 +98,12 @@ TEST_F(JobContextTest, CheckThrowsCancelledOnceStopped) {
     EXPECT_NO_THROW(ctx.check());
     cancel.set();
     try {
-        ctx.check();
+        // A handler for failures lets the stop pass on to the one for stops.
+        try {
+            ctx.check();
+        } catch (const Error&) {
+            ADD_FAILURE() << "a stop taken for a failure";
+        }
         FAIL() << "no stop";
     } catch (const Cancelled& e) {
         EXPECT_STREQ(e.what(), "已停止");

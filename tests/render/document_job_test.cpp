@@ -42,7 +42,7 @@ TEST(DocumentJob, ThirtyPartsListTwentyAndDescribeTheWholeImage) {
     o.suffix = "_长图";
     ScriptedCancel cancel;
     const JobResult r = run(f, pdf, o, cancel);
-    ASSERT_EQ(r.status, "success") << r.error;
+    ASSERT_EQ(r.status, JobStatus::Success) << r.error;
     const int height = 2 * 3 + 5 + 2 * 134; // 400 pt at 100/300 px per pt: 133.3 -> 134 rows
     EXPECT_EQ(r.height, height);
     EXPECT_EQ(r.width, 106);
@@ -80,14 +80,14 @@ TEST(DocumentJob, StopDuringPublicationGivesTheCancelledRecordAndAnEmptyDestinat
     o.max_height = 100;
     ScriptedCancel counter;
     const JobResult full = run(dry, pdf, o, counter);
-    ASSERT_EQ(full.status, "success");
+    ASSERT_EQ(full.status, JobStatus::Success);
     ASSERT_GT(full.count, 2);
 
     // The last stop test of a full run comes before the last part moves.
     JobFolders f;
     ScriptedCancel cancel(counter.tests());
     const JobResult r = run(f, pdf, o, cancel);
-    EXPECT_EQ(r.status, "cancelled");
+    EXPECT_EQ(r.status, JobStatus::Cancelled);
     EXPECT_TRUE(destination(f).empty());
     EXPECT_EQ(std::int64_t(list_names(f.stage).size()), full.count);
     const std::string text = read_file(f.work / "result.json");
@@ -105,7 +105,7 @@ TEST(DocumentJob, ASourceWhosePreparationFailsHasNoMethod) {
         o.office_engine = "builtin";
         ScriptedCancel cancel;
         const JobResult r = run(f, f.root / name, o, cancel);
-        EXPECT_EQ(r.status, "failed");
+        EXPECT_EQ(r.status, JobStatus::Failed);
         EXPECT_FALSE(r.error.empty());
         EXPECT_EQ(r.method, "");
         const std::string text = read_file(f.work / "result.json");

@@ -216,43 +216,43 @@ TEST(RendererFailures, BadInputGivesAFailedRecordAndNothingInTheDestination) {
         const char* name;
         std::string file;
         std::function<void(Options&)> set;
-        std::string status;
+        JobStatus status;
         std::string error; // empty: any non-empty message
     };
     const std::vector<Case> cases = {
-        {"truncated", "truncated.pdf", [](Options&) {}, "failed", ""},
-        {"garbage", "garbage.pdf", [](Options&) {}, "failed", ""},
-        {"no password", "locked.pdf", [](Options&) {}, "failed", password_message},
-        {"wrong password", "locked.pdf", [](Options& o) { o.password = "nope"; }, "failed",
+        {"truncated", "truncated.pdf", [](Options&) {}, JobStatus::Failed, ""},
+        {"garbage", "garbage.pdf", [](Options&) {}, JobStatus::Failed, ""},
+        {"no password", "locked.pdf", [](Options&) {}, JobStatus::Failed, password_message},
+        {"wrong password", "locked.pdf", [](Options& o) { o.password = "nope"; }, JobStatus::Failed,
          password_message},
-        {"right password", "locked.pdf", [](Options& o) { o.password = "user-secret"; }, "success",
-         ""},
-        {"range past the end", "good.pdf", [](Options& o) { o.page_range = "5-"; }, "failed",
-         "文档没有可转换的页面，或页码范围超出文档页数。"},
+        {"right password", "locked.pdf", [](Options& o) { o.password = "user-secret"; },
+         JobStatus::Success, ""},
+        {"range past the end", "good.pdf", [](Options& o) { o.page_range = "5-"; },
+         JobStatus::Failed, "文档没有可转换的页面，或页码范围超出文档页数。"},
         {"range partly past the end", "good.pdf", [](Options& o) { o.page_range = "2-99"; },
-         "success", ""},
-        {"bad range", "good.pdf", [](Options& o) { o.page_range = "0"; }, "failed",
+         JobStatus::Success, ""},
+        {"bad range", "good.pdf", [](Options& o) { o.page_range = "0"; }, JobStatus::Failed,
          "页码范围格式不正确。示例：1-5,8,10-；留空表示全部页。"},
         {"canvas 32769", "strip.pdf",
          [](Options& o) {
              o.width = 32737;
              o.padding = 16;
          },
-         "failed", "长图总宽度超过 32768 像素，请减小宽度或外边距。"},
+         JobStatus::Failed, "长图总宽度超过 32768 像素，请减小宽度或外边距。"},
         {"page 32769", "strip.pdf",
          [](Options& o) {
              o.width = 32769;
              o.padding = 0;
          },
-         "failed", "单页尺寸过大，请降低输出宽度或 DPI。"},
-        {"page below one pixel", "sliver.xps", [](Options&) {}, "failed",
+         JobStatus::Failed, "单页尺寸过大，请降低输出宽度或 DPI。"},
+        {"page below one pixel", "sliver.xps", [](Options&) {}, JobStatus::Failed,
          "第 1 页过小，按当前宽度或 DPI 不足 1 像素，无法转换。"},
         {"canvas 32768", "strip.pdf",
          [](Options& o) {
              o.width = 32736;
              o.padding = 16;
          },
-         "success", ""},
+         JobStatus::Success, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,7 +262,7 @@ TEST(RendererFailures, BadInputGivesAFailedRecordAndNothingInTheDestination) {
         c.set(o);
         const Outcome out = run_job(job, f.root / c.file, o);
         EXPECT_EQ(out.result.status, c.status) << out.result.error;
-        if (c.status == "failed") {
+        if (c.status == JobStatus::Failed) {
             EXPECT_FALSE(out.result.error.empty());
             if (!c.error.empty()) {
                 EXPECT_EQ(out.result.error, c.error);
@@ -297,14 +297,14 @@ TEST(RendererStop, CancelDuringRenderingEndsAtTheNextStripAndPublishesNothing) {
         ASSERT_EQ(
             document_job(pdf, dry.output, dry.stage, dry.work, options_to_json(o), counter, events)
                 .status,
-            "success");
+            JobStatus::Success);
         full_run = counter.tests();
     }
     ScriptedCancel cancel(full_run / 2);
     LocalEventQueue events(100000);
     const JobResult result =
         document_job(pdf, f.output, f.stage, f.work, options_to_json(o), cancel, events);
-    EXPECT_EQ(result.status, "cancelled");
+    EXPECT_EQ(result.status, JobStatus::Cancelled);
     EXPECT_EQ(result.error, "用户停止了当前文档");
     EXPECT_EQ(cancel.tests(), full_run / 2) << "the first test after the stop must end the job";
     EXPECT_EQ(list_names(f.output), std::vector<std::string>{".tessvane-stage"});
@@ -320,7 +320,7 @@ TEST(RendererStop, CancelDuringRenderingEndsAtTheNextStripAndPublishesNothing) {
         EXPECT_EQ(part.height, row.height);
     }
     const auto record = read_result_file(f.work / "result.json");
-    EXPECT_EQ(record.status, "cancelled");
+    EXPECT_EQ(record.status, JobStatus::Cancelled);
 }
 
 TEST(Renderer, ReflowableDocumentsAreLaidOutToThePaperAndFontSize) {
@@ -345,7 +345,7 @@ TEST(Renderer, ReflowableDocumentsAreLaidOutToThePaperAndFontSize) {
         LocalEventQueue events(100000);
         const JobResult r = document_job(f.root / file, job.output, job.stage, job.work,
                                          options_to_json(o), cancel, events);
-        EXPECT_EQ(r.status, "success") << r.error;
+        EXPECT_EQ(r.status, JobStatus::Success) << r.error;
         return r.pages;
     };
     const auto a4 = pages("book.fb2", [](Options&) {});

@@ -85,6 +85,12 @@ TEST(BatchTool, ConvertsEachSourceAndReportsTheBatch) {
     EXPECT_EQ(state["success"], 2);
     EXPECT_EQ(state["failed"], 1);
     EXPECT_EQ(state["images"], 2);
+    // Scripts read this line: its keys keep their order and the counters stay whole numbers.
+    EXPECT_NE(run.text.find(R"({"phase":"已完成","total":3,"done":3,"success":2,"failed":1,)"
+                            R"("images":2,"report":"","elapsed":)"),
+              std::string::npos)
+        << run.text;
+    EXPECT_TRUE(state["elapsed"].is_number_float());
     EXPECT_EQ(list_names(dir / "out"), (std::vector<std::string>{"a_x.png", "b_x.png"}));
     EXPECT_TRUE(workspaces(dir).empty()) << "workspace left behind";
     EXPECT_NE(run.text.find(" ERROR 失败：broken.pdf · "), std::string::npos) << run.text;
