@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
                          scratch / "out" / ".stage", scratch / "work", options_to_json(Options{}),
                          cancel, events);
         job.push_back(now() - t);
-        if (r.status != "success") {
+        if (r.status != JobStatus::Success) {
             std::fprintf(stderr, "in-process job failed: %s\n", r.error.c_str());
             return 1;
         }
