@@ -19,8 +19,8 @@
 // peak RSS (VmHWM); the parent takes the child's ru_maxrss from wait4 and the wall time from
 // start to reap. Rows show medians over --repeat runs (default 5) and the highest peaks.
 
+#include "base/errors.h"
 #include "bench_support.h"
-#include "model/errors.h"
 #include "model/job_context.h"
 #include "model/local_events.h"
 #include "model/options.h"

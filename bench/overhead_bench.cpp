@@ -15,6 +15,7 @@
 #include "model/local_events.h"
 #include "model/options_json.h"
 #include "platform/process.h"
+#include "platform/qt_application.h"
 #include "platform/temp_dir.h"
 #include "render/document_job.h"
 #include "render/job_result.h"

@@ -4,6 +4,7 @@
 
 #include "model/limits.h"
 #include "model/options.h"
+#include "platform/qt_application.h"
 #include "platform/temp_dir.h"
 #include "platform/utf8_path.h"
 #include "render/document_job.h"

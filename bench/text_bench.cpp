@@ -32,6 +32,7 @@
 #include "model/job_context.h"
 #include "model/local_events.h"
 #include "model/options.h"
+#include "platform/qt_application.h"
 #include "prepare/preparation.h"
 #include "render/document_job.h"
 

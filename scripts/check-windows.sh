@@ -2,7 +2,7 @@
 # Windows syntax check of the engine's portable sources with the mingw-w64 cross compiler.
 #
 # Compiles (syntax only) every .cpp under src/platform (the win/ files, and the posix/ ones,
-# which are empty under _WIN32) and the src/model, src/render, src/store, src/prepare and src/batch files that need
+# which are empty under _WIN32) and the src/base, src/model, src/render, src/store, src/prepare and src/batch files that need
 # none of the third-party libraries missing from the mingw tree (Qt, MuPDF, SQLite, zlib,
 # libjpeg, libwebp, nlohmann/json, ICU, uchardet, libzip, libxml2). Such files are found by
 # following their "..." includes through the project headers and are listed as skipped.
@@ -69,7 +69,7 @@ examine() {
 }
 
 mapfile -t platform_files < <(find src/platform -name '*.cpp' | sort)
-mapfile -t engine_files < <(find src/model src/render src/store src/prepare src/batch -maxdepth 1 -name '*.cpp' 2>/dev/null | sort)
+mapfile -t engine_files < <(find src/base src/model src/render src/store src/prepare src/batch -maxdepth 1 -name '*.cpp' 2>/dev/null | sort)
 
 checked=()
 skipped=()

@@ -7,7 +7,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(
   # toolchain
-  cmake ninja-build pkg-config g++ git ca-certificates
+  cmake ninja-build pkg-config g++ git ca-certificates clang-format
   # libraries
   qtbase5-dev qtbase5-dev-tools libmupdf-dev zlib1g-dev libsqlite3-dev libjpeg62-turbo-dev
   libwebp-dev nlohmann-json3-dev libgtest-dev libicu-dev libuchardet-dev libzip-dev

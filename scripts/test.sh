@@ -3,5 +3,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$here/scripts/setup.sh"
+bash "$here/scripts/check-layers.sh"
+bash "$here/scripts/check-format.sh"
 cd "$here/build"
 ctest --output-on-failure -j "$(nproc)" "$@"

@@ -1,12 +1,12 @@
 #include "batch/batch_loop.h"
 
+#include "base/errors.h"
 #include "batch/batch_worker.h"
 #include "batch/csv_report.h"
 #include "batch/source_collection.h"
 #include "batch/supervisor.h"
 #include "model/clean_name.h"
 #include "model/digits.h"
-#include "model/errors.h"
 #include "model/job_context.h"
 #include "model/paths.h"
 #include "platform/path_rules.h"

@@ -1,7 +1,7 @@
 #include "batch/batch_worker.h"
 
+#include "base/errors.h"
 #include "batch/batch_loop.h"
-#include "model/errors.h"
 
 #include <QTime>
 

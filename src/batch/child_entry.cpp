@@ -1,7 +1,7 @@
 #include "batch/child_entry.h"
 
+#include "base/errors.h"
 #include "batch/job_channel.h"
-#include "model/errors.h"
 #include "platform/pipe.h"
 #include "platform/utf8_path.h"
 #include "render/document_job.h"

@@ -1,6 +1,6 @@
 #include "batch/csv_report.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "platform/files.h"
 #include "platform/utf8_path.h"
 #include "render/job_result.h"

@@ -1,9 +1,9 @@
 #include "batch/supervisor.h"
 
+#include "base/errors.h"
 #include "batch/batch_worker.h"
 #include "batch/child_entry.h"
 #include "batch/job_channel.h"
-#include "model/errors.h"
 #include "model/job_context.h"
 #include "model/options_json.h"
 #include "platform/job_object.h"

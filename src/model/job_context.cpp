@@ -1,6 +1,6 @@
 #include "model/job_context.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "model/limits.h"
 #include "model/unicode_text.h"
 #include "platform/process.h"

@@ -36,8 +36,7 @@ public:
     // the null device and stdout+stderr in work/"engine.log". Fails with Cancelled on a stop and
     // with "转换引擎未生成有效文档。" plus the log's tail when the program exits with a status
     // other than 0 or `expected` (if not empty) is not a regular file afterwards.
-    void command(const std::vector<std::string>& args,
-                 const std::filesystem::path& expected = {});
+    void command(const std::vector<std::string>& args, const std::filesystem::path& expected = {});
 
 private:
     const CancelSignal& cancel_;

@@ -20,7 +20,7 @@ inline constexpr std::int64_t blank_block_rows = 128;
 inline constexpr std::int64_t png_rows_per_feed = 64;
 inline constexpr int png_compression_level = 6;
 
-inline constexpr std::int64_t free_space_cap = 64LL * 1024 * 1024;   // cap on the estimate
+inline constexpr std::int64_t free_space_cap = 64LL * 1024 * 1024;    // cap on the estimate
 inline constexpr std::int64_t free_space_reserve = 8LL * 1024 * 1024; // always kept free
 
 inline constexpr int listed_outputs = 20; // final paths listed in a result record

@@ -1,6 +1,6 @@
 #include "model/options.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 
 #include <algorithm>
 
@@ -21,8 +21,8 @@ int hex_digit(char c) {
 }
 } // namespace
 
-std::int64_t memory_budget_bytes(const Options& options) noexcept {
-    return std::int64_t{std::max(options.memory_mb, 0)} * 1024 * 1024;
+std::int64_t memory_budget_bytes(int memory_mb) noexcept {
+    return std::int64_t{std::max(memory_mb, 0)} * 1024 * 1024;
 }
 
 Rgb parse_colour(const std::string& text) {

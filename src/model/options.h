@@ -49,7 +49,10 @@ struct Rgb {
 
 // The image-buffer budget `memory_mb` in bytes (1 MB = 1024 × 1024 bytes); 0 for a negative
 // budget.
-std::int64_t memory_budget_bytes(const Options& options) noexcept;
+std::int64_t memory_budget_bytes(int memory_mb) noexcept;
+inline std::int64_t memory_budget_bytes(const Options& options) noexcept {
+    return memory_budget_bytes(options.memory_mb);
+}
 
 // Parses "#rrggbb". Anything else fails with a user-facing message.
 Rgb parse_colour(const std::string& text);

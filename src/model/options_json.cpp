@@ -1,6 +1,6 @@
 #include "model/options_json.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "model/options_fields.h"
 
 #include <algorithm>

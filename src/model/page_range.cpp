@@ -1,6 +1,6 @@
 #include "model/page_range.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "model/unicode_text.h"
 
 #include <QChar>

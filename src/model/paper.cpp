@@ -1,6 +1,6 @@
 #include "model/paper.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 
 namespace tessvane {
 

@@ -1,6 +1,6 @@
 #include "model/paths.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "model/unicode_text.h"
 #include "platform/path_rules.h"
 #include "platform/utf8_path.h"

@@ -1,6 +1,6 @@
 #include "platform/temp_dir.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 
 #include <system_error>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "prepare/docx_archive.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "model/job_context.h"
 #include "platform/files.h"
 #include "platform/utf8_path.h"

@@ -5,7 +5,7 @@
 
 #include "prepare/docx_to_html.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "platform/utf8_path.h"
 #include "prepare/docx_archive.h"
 #include "prepare/docx_page.h"
@@ -129,8 +129,7 @@ std::filesystem::path docx_to_html(const std::filesystem::path& source,
     const Archive archive(source);
 
     const std::uint64_t document = archive.require(document_member);
-    const std::uint64_t memory = static_cast<std::uint64_t>(std::max(context.options.memory_mb, 0));
-    const std::uint64_t body_limit = memory * 1024 * 1024 / 3;
+    const auto body_limit = static_cast<std::uint64_t>(memory_budget_bytes(context.options)) / 3;
     const std::uint64_t body_size = archive.recorded_size(document, document_member);
     if (body_size > body_limit) {
         throw Error(body_too_large);

@@ -1,6 +1,6 @@
 #include "prepare/docx_tree.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "model/job_context.h"
 #include "prepare/docx_archive.h"
 

@@ -1,6 +1,6 @@
 #include "prepare/encoding_detection.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "platform/utf8_path.h"
 #include "prepare/text_decoder.h"
 

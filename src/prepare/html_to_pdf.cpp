@@ -2,7 +2,7 @@
 // UTF-8 wrapper page in the work directory; only its first 65536 characters are held in memory
 // for the edits, the rest streams through in blocks.
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "model/paper.h"
 #include "platform/path_rules.h"
 #include "platform/utf8_path.h"

@@ -1,5 +1,5 @@
+#include "base/errors.h"
 #include "model/document_types.h"
-#include "model/errors.h"
 #include "platform/files.h"
 #include "platform/program_location.h"
 #include "platform/utf8_path.h"

@@ -10,6 +10,11 @@
 
 namespace tessvane {
 
+// The PDF to render for `source`: a prepared one at "document.pdf" in the work directory for
+// text, HTML and Office sources (by the preparer of the source's class), the source itself for
+// documents that are opened directly (with the method label "<EXT> 原始排版").
+std::filesystem::path prepare_source(const std::filesystem::path& source, JobContext& context);
+
 std::filesystem::path text_to_pdf(const std::filesystem::path& source,
                                   const std::filesystem::path& target, JobContext& context);
 // Prints an HTML source through a headless Chromium-family browser. A non-empty

@@ -1,6 +1,6 @@
 #include "prepare/text_decoder.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>

@@ -1,6 +1,6 @@
 #include "prepare/text_reader.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "platform/utf8_path.h"
 #include "prepare/text_decoder.h"
 

@@ -3,7 +3,7 @@
 // piece that ends inside a line is laid out again with the next piece, so a long line wraps as
 // one paragraph while memory stays at one piece and one line.
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "model/paper.h"
 #include "platform/utf8_path.h"
 #include "prepare/cjk_fonts.h"

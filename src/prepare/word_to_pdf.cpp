@@ -1,4 +1,4 @@
-#include "model/errors.h"
+#include "base/errors.h"
 #include "platform/word_automation.h"
 #include "prepare/preparation.h"
 

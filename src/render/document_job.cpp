@@ -1,33 +1,20 @@
 #include "render/document_job.h"
 
+#include "base/errors.h"
 #include "model/clean_name.h"
-#include "model/errors.h"
 #include "model/job_context.h"
 #include "model/limits.h"
 #include "model/options_json.h"
-#include "platform/display.h"
+#include "platform/qt_application.h"
 #include "platform/utf8_path.h"
 #include "render/job_result.h"
 #include "render/publication.h"
 #include "render/renderer.h"
 
-#include <QGuiApplication>
 #include <new>
 #include <optional>
 
 namespace tessvane {
-
-void ensure_qt_application() {
-    prefer_offscreen_without_display();
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "document-renderer";
-        static char* argv[] = {name, nullptr};
-        // Lives as long as the process: the application object must outlive every Qt object.
-        new QGuiApplication(argc, argv);
-    }
-    QGuiApplication::setQuitOnLastWindowClosed(false);
-}
 
 std::string memory_limit_message() {
     return "文档需要的内存超过允许的上限（" + std::to_string(limits::job_memory_limit_gib) +
@@ -63,10 +50,9 @@ JobResult document_job(const std::filesystem::path& source, const std::filesyste
         context.check();
         context.progress(0.97, "保存并校验输出", true);
         const Publication published =
-            publish_images(rendered->database, output,
-                           output_base_name(source, options.suffix),
-                           output_extension(options.image_format), rendered->total_parts,
-                           context, starting_serial);
+            publish_images(rendered->database, output, output_base_name(source, options.suffix),
+                           output_extension(options.image_format), rendered->total_parts, context,
+                           starting_serial);
         std::vector<std::string> paths;
         for (const auto& p : published.outputs) {
             paths.push_back(path_utf8(p));

@@ -29,7 +29,4 @@ std::string output_base_name(const std::filesystem::path& source, const std::str
 // ".png", ".jpg" or ".webp".
 std::string output_extension(const std::string& image_format);
 
-// Creates the process's Qt application object when there is none (offscreen without a display).
-void ensure_qt_application();
-
 } // namespace tessvane

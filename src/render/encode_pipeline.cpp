@@ -53,8 +53,7 @@ struct EncodePipeline::State {
             writer = task.make();
             break;
         case Task::Rows:
-            writer->write(RgbView{task.block->bytes.data(), task.block->width,
-                                  task.block->height,
+            writer->write(RgbView{task.block->bytes.data(), task.block->width, task.block->height,
                                   static_cast<std::size_t>(task.block->width) * 3});
             break;
         case Task::Finish: {
@@ -174,7 +173,9 @@ EncodePipeline::EncodePipeline(bool threaded, int queued_blocks)
     }
 }
 
-EncodePipeline::~EncodePipeline() { abandon(); }
+EncodePipeline::~EncodePipeline() {
+    abandon();
+}
 
 void EncodePipeline::open(int part, WriterFactory make) {
     Task task{Task::Open, part, std::move(make), nullptr};
@@ -212,7 +213,9 @@ void EncodePipeline::write(const RgbView& rows) {
     }
 }
 
-void EncodePipeline::finish(int part) { state_->submit(Task{Task::Finish, part, nullptr, nullptr}); }
+void EncodePipeline::finish(int part) {
+    state_->submit(Task{Task::Finish, part, nullptr, nullptr});
+}
 
 std::vector<int> EncodePipeline::take_finished() {
     if (!state_->threaded) {
@@ -231,9 +234,8 @@ void EncodePipeline::drain() {
         return;
     }
     std::unique_lock lock(state_->mutex);
-    state_->wake_caller.wait(lock, [&] {
-        return state_->error || (state_->queue.empty() && !state_->busy);
-    });
+    state_->wake_caller.wait(
+        lock, [&] { return state_->error || (state_->queue.empty() && !state_->busy); });
     state_->rethrow_locked();
 }
 

@@ -1,10 +1,10 @@
 #include "render/image_sink.h"
 
+#include "base/errors.h"
 #include "model/digits.h"
-#include "model/errors.h"
 #include "model/limits.h"
-#include "render/part_writers.h"
 #include "platform/utf8_path.h"
+#include "render/part_writers.h"
 #include "store/database.h"
 
 #include <algorithm>
@@ -21,8 +21,8 @@ std::int64_t part_limit(const Options& options, int width) {
             throw Error(options.image_format + " 不支持当前图片宽度，请降低宽度或改用 PNG。");
         }
         const std::int64_t budget = memory_budget_bytes(options);
-        const std::int64_t memory =
-            std::max<std::int64_t>(1, budget / (std::int64_t{width} * limits::canvas_bytes_per_pixel));
+        const std::int64_t memory = std::max<std::int64_t>(
+            1, budget / (std::int64_t{width} * limits::canvas_bytes_per_pixel));
         limit = std::min({limit, side, memory});
     }
     return std::min(limit, limits::unlimited_part_rows);
@@ -47,7 +47,9 @@ ImageSink::ImageSink(JobContext& context, Database& database, int width, std::in
     database_.exec("CREATE TABLE outputs (part INTEGER PRIMARY KEY, name TEXT, height INTEGER)");
 }
 
-ImageSink::~ImageSink() { close(); }
+ImageSink::~ImageSink() {
+    close();
+}
 
 void ImageSink::start() {
     ++part_;

@@ -1,6 +1,6 @@
 #include "render/job_result.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 
 #include <cerrno>
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "render/jpeg_encoder.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "render/output_file.h"
 
 #include <algorithm>

@@ -1,15 +1,15 @@
 #include "render/mupdf.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "platform/utf8_path.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
+#include <new>
 
 namespace tessvane::mupdf {
 
@@ -49,16 +49,24 @@ fz_matrix page_matrix(const Rect& page, float scale) {
 fz_document* open_document(fz_context* ctx, const char* name, Failure* failure) {
     fz_document* doc = nullptr;
     fz_var(doc);
-    fz_try(ctx) { doc = fz_open_document(ctx, name); }
-    fz_catch(ctx) { failure->capture(ctx); }
+    fz_try(ctx) {
+        doc = fz_open_document(ctx, name);
+    }
+    fz_catch(ctx) {
+        failure->capture(ctx);
+    }
     return doc;
 }
 
 fz_display_list* new_list(fz_context* ctx, fz_page* page, Failure* failure) {
     fz_display_list* list = nullptr;
     fz_var(list);
-    fz_try(ctx) { list = fz_new_display_list_from_page(ctx, page); }
-    fz_catch(ctx) { failure->capture(ctx); }
+    fz_try(ctx) {
+        list = fz_new_display_list_from_page(ctx, page);
+    }
+    fz_catch(ctx) {
+        failure->capture(ctx);
+    }
     return list;
 }
 
@@ -75,7 +83,9 @@ fz_pixmap* render_clip(fz_context* ctx, fz_display_list* list, fz_matrix ctm, fz
         fz_run_display_list(ctx, list, dev, ctm, fz_rect_from_irect(clip), nullptr);
         fz_close_device(ctx, dev);
     }
-    fz_always(ctx) { fz_drop_device(ctx, dev); }
+    fz_always(ctx) {
+        fz_drop_device(ctx, dev);
+    }
     fz_catch(ctx) {
         fz_drop_pixmap(ctx, pix);
         pix = nullptr;
@@ -195,7 +205,9 @@ bool read_page_map(fz_context* ctx, pdf_document* pdf, PageMap* map, TreeNodes* 
         }
         ok = found == map->count;
     }
-    fz_catch(ctx) { ok = false; }
+    fz_catch(ctx) {
+        ok = false;
+    }
     return ok;
 }
 
@@ -228,7 +240,9 @@ bool install_page_map(fz_context* ctx, pdf_document* pdf, TreeNodes* nodes) {
 }
 
 void drop_page_map(fz_context* ctx, pdf_document* pdf) noexcept {
-    fz_try(ctx) { pdf_drop_page_tree(ctx, pdf); }
+    fz_try(ctx) {
+        pdf_drop_page_tree(ctx, pdf);
+    }
     fz_catch(ctx) {
         // Only freeing: nothing to report.
     }
@@ -261,7 +275,9 @@ fz_page* load_page(fz_context* ctx, fz_document* doc, pdf_document* pdf, int ind
             }
         }
     }
-    fz_always(ctx) { pdf_drop_obj(ctx, held); }
+    fz_always(ctx) {
+        pdf_drop_obj(ctx, held);
+    }
     fz_catch(ctx) {
         fz_drop_page(ctx, page);
         page = nullptr;
@@ -278,7 +294,9 @@ IRect page_pixel_bounds(const Rect& page, float scale) {
     return IRect{b.x0, b.y0, b.x1, b.y1};
 }
 
-IRect scaled_bounds(const Rect& rect, float scale) { return page_pixel_bounds(rect, scale); }
+IRect scaled_bounds(const Rect& rect, float scale) {
+    return page_pixel_bounds(rect, scale);
+}
 
 // The standard allocator, noting every request it could not satisfy.
 struct Context::Allocator {
@@ -310,8 +328,12 @@ Context::Context(std::size_t store_bytes) : allocator_(std::make_unique<Allocato
     fz_set_warning_callback(ctx_, quiet, nullptr);
     fz_set_error_callback(ctx_, quiet, nullptr);
     Failure failure;
-    fz_try(ctx_) { fz_register_document_handlers(ctx_); }
-    fz_catch(ctx_) { failure.capture(ctx_); }
+    fz_try(ctx_) {
+        fz_register_document_handlers(ctx_);
+    }
+    fz_catch(ctx_) {
+        failure.capture(ctx_);
+    }
     if (failure.failed) {
         fz_drop_context(ctx_);
         ctx_ = nullptr;
@@ -319,7 +341,9 @@ Context::Context(std::size_t store_bytes) : allocator_(std::make_unique<Allocato
     }
 }
 
-Context::~Context() { fz_drop_context(ctx_); }
+Context::~Context() {
+    fz_drop_context(ctx_);
+}
 
 bool Context::out_of_memory() const noexcept {
     return allocator_->refused.load(std::memory_order_relaxed);
@@ -349,8 +373,12 @@ bool Document::needs_password() {
     Failure failure;
     int result = 0;
     fz_var(result);
-    fz_try(ctx) { result = fz_needs_password(ctx, doc_); }
-    fz_catch(ctx) { failure.capture(ctx); }
+    fz_try(ctx) {
+        result = fz_needs_password(ctx, doc_);
+    }
+    fz_catch(ctx) {
+        failure.capture(ctx);
+    }
     failure.raise_if_failed();
     return result != 0;
 }
@@ -360,8 +388,12 @@ bool Document::authenticate(const std::string& password) {
     Failure failure;
     int result = 0;
     fz_var(result);
-    fz_try(ctx) { result = fz_authenticate_password(ctx, doc_, password.c_str()); }
-    fz_catch(ctx) { failure.capture(ctx); }
+    fz_try(ctx) {
+        result = fz_authenticate_password(ctx, doc_, password.c_str());
+    }
+    fz_catch(ctx) {
+        failure.capture(ctx);
+    }
     failure.raise_if_failed();
     return result != 0;
 }
@@ -371,8 +403,12 @@ bool Document::is_reflowable() {
     Failure failure;
     int result = 0;
     fz_var(result);
-    fz_try(ctx) { result = fz_is_document_reflowable(ctx, doc_); }
-    fz_catch(ctx) { failure.capture(ctx); }
+    fz_try(ctx) {
+        result = fz_is_document_reflowable(ctx, doc_);
+    }
+    fz_catch(ctx) {
+        failure.capture(ctx);
+    }
     failure.raise_if_failed();
     return result != 0;
 }
@@ -380,8 +416,12 @@ bool Document::is_reflowable() {
 void Document::layout(float width_pt, float height_pt, float font_size_pt) {
     fz_context* ctx = context_.get();
     Failure failure;
-    fz_try(ctx) { fz_layout_document(ctx, doc_, width_pt, height_pt, font_size_pt); }
-    fz_catch(ctx) { failure.capture(ctx); }
+    fz_try(ctx) {
+        fz_layout_document(ctx, doc_, width_pt, height_pt, font_size_pt);
+    }
+    fz_catch(ctx) {
+        failure.capture(ctx);
+    }
     failure.raise_if_failed();
 }
 
@@ -390,8 +430,12 @@ int Document::page_count() {
     Failure failure;
     int count = 0;
     fz_var(count);
-    fz_try(ctx) { count = fz_count_pages(ctx, doc_); }
-    fz_catch(ctx) { failure.capture(ctx); }
+    fz_try(ctx) {
+        count = fz_count_pages(ctx, doc_);
+    }
+    fz_catch(ctx) {
+        failure.capture(ctx);
+    }
     failure.raise_if_failed();
     return count;
 }
@@ -444,15 +488,21 @@ Page::Page(Document& document, int index) : context_(document.context()) {
     page_ = page;
 }
 
-Page::~Page() { fz_drop_page(context_.get(), page_); }
+Page::~Page() {
+    fz_drop_page(context_.get(), page_);
+}
 
 Rect Page::bounds() {
     fz_context* ctx = context_.get();
     Failure failure;
     fz_rect r = fz_empty_rect;
     fz_var(r);
-    fz_try(ctx) { r = fz_bound_page(ctx, page_); }
-    fz_catch(ctx) { failure.capture(ctx); }
+    fz_try(ctx) {
+        r = fz_bound_page(ctx, page_);
+    }
+    fz_catch(ctx) {
+        failure.capture(ctx);
+    }
     failure.raise_if_failed();
     return Rect{r.x0, r.y0, r.x1, r.y1};
 }
@@ -468,14 +518,17 @@ DisplayList::DisplayList(Context& context, Page& page) : context_(context) {
     list_ = list;
 }
 
-DisplayList::~DisplayList() { fz_drop_display_list(context_.get(), list_); }
+DisplayList::~DisplayList() {
+    fz_drop_display_list(context_.get(), list_);
+}
 
 Pixmap::Pixmap(Context& context, DisplayList& list, const Rect& page, float scale,
                const IRect& clip)
     : context_(context) {
     Failure failure;
     const fz_irect box{clip.x0, clip.y0, clip.x1, clip.y1};
-    fz_pixmap* pix = render_clip(context_.get(), list.get(), page_matrix(page, scale), box, &failure);
+    fz_pixmap* pix =
+        render_clip(context_.get(), list.get(), page_matrix(page, scale), box, &failure);
     failure.raise_if_failed();
     if (context_.out_of_memory()) {
         fz_drop_pixmap(context_.get(), pix);
@@ -484,15 +537,27 @@ Pixmap::Pixmap(Context& context, DisplayList& list, const Rect& page, float scal
     pix_ = pix;
 }
 
-Pixmap::~Pixmap() { fz_drop_pixmap(context_.get(), pix_); }
+Pixmap::~Pixmap() {
+    fz_drop_pixmap(context_.get(), pix_);
+}
 
-int Pixmap::x() const { return fz_pixmap_x(context_.get(), pix_); }
-int Pixmap::y() const { return fz_pixmap_y(context_.get(), pix_); }
-int Pixmap::width() const { return fz_pixmap_width(context_.get(), pix_); }
-int Pixmap::height() const { return fz_pixmap_height(context_.get(), pix_); }
+int Pixmap::x() const {
+    return fz_pixmap_x(context_.get(), pix_);
+}
+int Pixmap::y() const {
+    return fz_pixmap_y(context_.get(), pix_);
+}
+int Pixmap::width() const {
+    return fz_pixmap_width(context_.get(), pix_);
+}
+int Pixmap::height() const {
+    return fz_pixmap_height(context_.get(), pix_);
+}
 std::size_t Pixmap::stride() const {
     return static_cast<std::size_t>(fz_pixmap_stride(context_.get(), pix_));
 }
-const std::uint8_t* Pixmap::samples() const { return fz_pixmap_samples(context_.get(), pix_); }
+const std::uint8_t* Pixmap::samples() const {
+    return fz_pixmap_samples(context_.get(), pix_);
+}
 
 } // namespace tessvane::mupdf

@@ -1,6 +1,6 @@
 #include "render/output_file.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "platform/utf8_path.h"
 
 #include <algorithm>

@@ -11,8 +11,7 @@ namespace tessvane {
 
 // PNG and JPEG parts are compressed as rows arrive; WebP parts are assembled on a canvas of
 // `height` rows filled with `background` and encoded when the part is complete.
-std::unique_ptr<PartWriter> make_part_writer(const Options& options,
-                                             const std::filesystem::path& path, int width,
-                                             int height);
+std::unique_ptr<PartWriter>
+make_part_writer(const Options& options, const std::filesystem::path& path, int width, int height);
 
 } // namespace tessvane

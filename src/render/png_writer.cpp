@@ -1,6 +1,6 @@
 #include "render/png_writer.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "model/limits.h"
 #include "render/output_file.h"
 

@@ -1,6 +1,6 @@
 #include "render/publication.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "model/limits.h"
 #include "platform/files.h"
 #include "platform/utf8_path.h"
@@ -135,8 +135,8 @@ void recover_publication(const std::filesystem::path& work) {
     Database database = Database::open(path);
     bool has_journal = false;
     {
-        auto query = database.prepare(
-            "SELECT 1 FROM sqlite_master WHERE type='table' AND name='published'");
+        auto query =
+            database.prepare("SELECT 1 FROM sqlite_master WHERE type='table' AND name='published'");
         has_journal = query.step();
     }
     if (has_journal) {

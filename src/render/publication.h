@@ -16,8 +16,8 @@ class Database;
 
 struct Publication {
     std::vector<std::filesystem::path> outputs; // final paths of the first 20 parts
-    std::int64_t count = 0;                      // number of parts
-    int next_serial = 0;                         // serial used + 1
+    std::int64_t count = 0;                     // number of parts
+    int next_serial = 0;                        // serial used + 1
 };
 
 // Final file name of `part` (1-based) of a document with `count` parts under `serial`:

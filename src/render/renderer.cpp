@@ -1,7 +1,7 @@
 #include "render/renderer.h"
 
+#include "base/errors.h"
 #include "model/document_types.h"
-#include "model/errors.h"
 #include "model/limits.h"
 #include "model/page_range.h"
 #include "model/paper.h"
@@ -18,30 +18,6 @@
 namespace tessvane {
 
 namespace {
-
-std::filesystem::path prepare(const std::filesystem::path& source, JobContext& context) {
-    const std::string name = path_utf8(source.filename());
-    const std::filesystem::path target = context.work / "document.pdf";
-    switch (document_class(name)) {
-    case DocumentClass::Text:
-        return text_to_pdf(source, target, context);
-    case DocumentClass::Html:
-        return html_to_pdf(source, target, context);
-    case DocumentClass::Office:
-        return office_to_pdf(source, target, context);
-    default: {
-        std::string ext = extension_of(name);
-        if (!ext.empty()) {
-            ext.erase(0, 1);
-        }
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) {
-            return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
-        });
-        context.method = ext + " 原始排版";
-        return source;
-    }
-    }
-}
 
 // One row of the long image: background, the page's pixels at `offset`, background.
 void compose_rows(RgbImage& strip, const RgbView& page_rows, int offset, Rgb background) {
@@ -125,9 +101,9 @@ Plan plan_pages(mupdf::Document& document, Database& database, JobContext& conte
 }
 
 void check_free_space(const Plan& plan, const std::filesystem::path& stage, const Options& o) {
-    const std::int64_t rows =
-        o.max_height > 0 ? std::min<std::int64_t>(plan.total_height, o.max_height)
-                         : plan.total_height;
+    const std::int64_t rows = o.max_height > 0
+                                  ? std::min<std::int64_t>(plan.total_height, o.max_height)
+                                  : plan.total_height;
     const std::int64_t estimate = plan.canvas_width * rows * 3;
     const std::int64_t needed =
         std::min(estimate, limits::free_space_cap) + limits::free_space_reserve;
@@ -136,8 +112,8 @@ void check_free_space(const Plan& plan, const std::filesystem::path& stage, cons
     }
 }
 
-void render_pages(mupdf::Document& document, Database& database, ImageSink& sink,
-                  const Plan& plan, JobContext& context) {
+void render_pages(mupdf::Document& document, Database& database, ImageSink& sink, const Plan& plan,
+                  JobContext& context) {
     const Options& o = context.options;
     const Rgb background = parse_colour(o.background);
     const int canvas_width = static_cast<int>(plan.canvas_width);
@@ -184,10 +160,9 @@ void render_pages(mupdf::Document& document, Database& database, ImageSink& sink
             sink.blank(o.gap);
             rows_done += o.gap;
         }
-        context.progress(0.25 + 0.7 * static_cast<double>(rows_done) /
-                                    static_cast<double>(plan.total_height),
-                         "渲染页面 · " + std::to_string(seq) + "/" +
-                             std::to_string(plan.selected_count));
+        context.progress(
+            0.25 + 0.7 * static_cast<double>(rows_done) / static_cast<double>(plan.total_height),
+            "渲染页面 · " + std::to_string(seq) + "/" + std::to_string(plan.selected_count));
     }
     sink.blank(o.padding);
     sink.flush();
@@ -205,14 +180,14 @@ void layout_if_reflowable(mupdf::Document& document, const Options& o) {
 } // namespace
 
 int strip_rows(int memory_mb, int canvas_width) {
-    const std::int64_t budget = std::int64_t{memory_mb} * 1024 * 1024;
+    const std::int64_t budget = memory_budget_bytes(memory_mb);
     const std::int64_t rows = budget / (std::int64_t{canvas_width} * limits::strip_bytes_per_pixel);
     return static_cast<int>(std::clamp(rows, limits::min_strip_rows, limits::max_strip_rows));
 }
 
 RenderResult render_document(const std::filesystem::path& source,
                              const std::filesystem::path& stage, JobContext& context) {
-    const std::filesystem::path prepared = prepare(source, context);
+    const std::filesystem::path prepared = prepare_source(source, context);
     context.check();
 
     mupdf::Context mu;

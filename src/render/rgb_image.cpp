@@ -1,6 +1,6 @@
 #include "render/rgb_image.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 
 #include <cstring>
 #include <limits>

@@ -19,12 +19,11 @@ struct RgbView {
 
     const std::uint8_t* row(int y) const { return data + static_cast<std::size_t>(y) * stride; }
     // Rows [first, first + count) at full width; no copy.
-    RgbView rows(int first, int count) const {
-        return RgbView{row(first), width, count, stride};
-    }
+    RgbView rows(int first, int count) const { return RgbView{row(first), width, count, stride}; }
     // The rectangle [x, x + w) x [y, y + h); no copy.
     RgbView crop(int x, int y, int w, int h) const {
-        return RgbView{data + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 3,
+        return RgbView{data + static_cast<std::size_t>(y) * stride +
+                           static_cast<std::size_t>(x) * 3,
                        w, h, stride};
     }
 };

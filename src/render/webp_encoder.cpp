@@ -1,6 +1,6 @@
 #include "render/webp_encoder.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "model/limits.h"
 #include "render/output_file.h"
 

@@ -2,6 +2,7 @@
 //
 //   tessvane-sample OUTPUT.pdf
 
+#include "platform/qt_application.h"
 #include "render/document_job.h"
 
 #include <QFont>

@@ -6,9 +6,9 @@
 // record plus "source"), then one JSON line with the batch state. Exit 0 when the batch ran,
 // 1 when it ended abnormally, 2 on a usage error. SIGINT/SIGTERM request a stop.
 
+#include "base/errors.h"
 #include "batch/batch_worker.h"
 #include "batch/child_entry.h"
-#include "model/errors.h"
 #include "model/options_json.h"
 #include "model/paths.h"
 #include "render/job_result.h"

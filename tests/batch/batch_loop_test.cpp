@@ -1,9 +1,9 @@
 // Whole batches on the worker's thread with real children: serials, the report, end phases.
 
+#include "base/errors.h"
 #include "batch/batch_worker.h"
 #include "batch/child_entry.h"
 #include "batch/csv_report.h"
-#include "model/errors.h"
 #include "render/job_result.h"
 #include "support/fixtures.h"
 #include "support/job_fixture.h"

@@ -1,9 +1,9 @@
 // Scanning chosen files and folders into the queue database: filters, links, duplicates,
 // prefixes and relative folders, warnings, the scan text and stopping.
 
+#include "base/errors.h"
 #include "batch/batch_worker.h"
 #include "batch/source_collection.h"
-#include "model/errors.h"
 #include "store/database.h"
 #include "support/test_dir.h"
 

@@ -1,4 +1,4 @@
-#include "model/errors.h"
+#include "base/errors.h"
 #include "model/job_context.h"
 #include "model/local_events.h"
 #include "support/process_probe.h"

@@ -1,7 +1,7 @@
 // The option table and the two ways a record is read: strictly (tool, child) and leniently
 // (restored settings).
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "model/options_fields.h"
 #include "model/options_json.h"
 

@@ -1,4 +1,4 @@
-#include "model/errors.h"
+#include "base/errors.h"
 #include "model/page_range.h"
 
 #include <gtest/gtest.h>

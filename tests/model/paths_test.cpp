@@ -1,4 +1,4 @@
-#include "model/errors.h"
+#include "base/errors.h"
 #include "model/paths.h"
 #include "support/test_dir.h"
 

@@ -1,4 +1,4 @@
-#include "model/errors.h"
+#include "base/errors.h"
 #include "platform/process.h"
 #include "support/process_probe.h"
 #include "support/test_dir.h"

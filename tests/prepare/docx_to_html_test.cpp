@@ -1,6 +1,6 @@
 #include "prepare/docx_to_html.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "model/local_events.h"
 #include "platform/utf8_path.h"
 #include "support/job_fixture.h"

@@ -1,9 +1,10 @@
 // HTML printing: wrapper texts and argument lists compared exactly, browser discovery, and real
 // printing through Chromium, read back with MuPDF.
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "model/local_events.h"
 #include "platform/process.h"
+#include "platform/qt_application.h"
 #include "prepare/browser.h"
 #include "prepare/html_printing.h"
 #include "prepare/preparation.h"

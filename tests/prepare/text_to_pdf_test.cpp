@@ -1,8 +1,9 @@
 // The plain-text typesetter on real files, read back with MuPDF's text extraction.
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "model/paper.h"
 #include "platform/process.h"
+#include "platform/qt_application.h"
 #include "prepare/cjk_fonts.h"
 #include "prepare/preparation.h"
 #include "render/document_job.h"

@@ -1,8 +1,8 @@
 #include "render/jpeg_encoder.h"
 #include "render/webp_encoder.h"
 
+#include "base/errors.h"
 #include "encoder_test_files.h"
-#include "model/errors.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Cutting the long image into parts: limits per format, boundaries, records and the split log.
 
+#include "base/errors.h"
 #include "model/digits.h"
-#include "model/errors.h"
 #include "render/image_sink.h"
 #include "store/database.h"
 #include "support/job_fixture.h"

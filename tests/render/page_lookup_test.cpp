@@ -1,7 +1,7 @@
 // Pages found by number through every shape of page tree, with unused objects dropped between
 // pages as the renderer does, on PDFs written by hand so that the tree is exactly as described.
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "render/mupdf.h"
 #include "support/test_dir.h"
 

@@ -1,7 +1,7 @@
 #include "render/png_writer.h"
 
+#include "base/errors.h"
 #include "encoder_test_files.h"
-#include "model/errors.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Publishing parts under final names: serials, collisions, stops, kills and recovery.
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "render/publication.h"
 #include "store/database.h"
 #include "support/job_fixture.h"

@@ -1,6 +1,6 @@
 // The long image against an independent reference: whole pages rasterised by MuPDF, stacked.
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "model/options_json.h"
 #include "render/document_job.h"
 #include "render/job_result.h"

@@ -1,5 +1,6 @@
 #include "support/fixtures.h"
 
+#include "platform/qt_application.h"
 #include "render/document_job.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #ifndef _WIN32
 #include "platform/files.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "platform/utf8_path.h"
 
 #include <cerrno>

@@ -1,5 +1,5 @@
 #ifndef _WIN32
-#include "model/errors.h"
+#include "base/errors.h"
 #include "platform/job_object.h"
 #include "platform/pipe.h"
 #include "platform/shared_memory.h"

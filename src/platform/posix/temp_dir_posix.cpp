@@ -1,5 +1,5 @@
 #ifndef _WIN32
-#include "model/errors.h"
+#include "base/errors.h"
 #include "platform/temp_dir.h"
 
 #include <cerrno>

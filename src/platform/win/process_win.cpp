@@ -1,7 +1,7 @@
 #ifdef _WIN32
 #include "platform/process.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "platform/win/win_error.h"
 #include "platform/win/win_handle.h"
 

@@ -1,7 +1,7 @@
 #ifdef _WIN32
 #include "platform/temp_dir.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 #include "platform/utf8_path.h"
 #include "platform/win/win_error.h"
 

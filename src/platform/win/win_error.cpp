@@ -1,7 +1,7 @@
 #ifdef _WIN32
 #include "platform/win/win_error.h"
 
-#include "model/errors.h"
+#include "base/errors.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

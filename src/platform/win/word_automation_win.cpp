@@ -1,5 +1,5 @@
 #ifdef _WIN32
-#include "model/errors.h"
+#include "base/errors.h"
 #include "platform/utf8_path.h"
 #include "platform/win/win_error.h"
 #include "platform/word_automation.h"

@@ -1,4 +1,4 @@
-#include "model/errors.h"
+#include "base/errors.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,8 +8,8 @@
 namespace tessvane {
 
 void throw_system_error(const std::string& what, int code) {
-    std::string message = what.empty() ? std::string(std::strerror(code))
-                                       : what + ": " + std::strerror(code);
+    std::string message =
+        what.empty() ? std::string(std::strerror(code)) : what + ": " + std::strerror(code);
     throw SystemError(message, code);
 }
 
