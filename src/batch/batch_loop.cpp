@@ -8,6 +8,7 @@
 #include "model/clean_name.h"
 #include "model/digits.h"
 #include "model/job_context.h"
+#include "model/options_json.h"
 #include "model/paths.h"
 #include "platform/path_rules.h"
 #include "platform/temp_dir.h"
@@ -138,6 +139,7 @@ void run_batch(BatchWorker& worker) {
     worker.update({.phase = Phase::Scanning});
     worker.log("开始扫描；目录链接不递归跟随，重复选择的文件只处理一次。");
     try {
+        validate_options(worker.options); // before anything is scanned or started
         workspace.emplace(system_temp_folder(), "tessvane-batch-");
         queue = Database::open(workspace->path() / "queue.sqlite");
         queue.exec("PRAGMA journal_mode=WAL");

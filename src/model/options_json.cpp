@@ -21,13 +21,30 @@ struct Writer {
     }
 };
 
+// A number as text without a fraction part when it has none ("32768", "0.1").
+std::string number_text(double value) {
+    std::string text = nlohmann::json(value).dump();
+    if (text.size() > 2 && text.ends_with(".0")) {
+        text.resize(text.size() - 2);
+    }
+    return text;
+}
+
+void check_accepted(const OptionField& field, double value) {
+    if (value < field.accepted.min || value > field.accepted.max) {
+        throw Error("选项 " + std::string(field.name) + " 的值必须在 " +
+                    number_text(field.accepted.min) + " 到 " + number_text(field.accepted.max) +
+                    " 之间。");
+    }
+}
+
 struct Reader {
     Options& options;
     const nlohmann::ordered_json& value;
-    std::string_view name;
+    const OptionField& field;
 
     [[noreturn]] void wrong(const char* kind) const {
-        throw Error("选项 " + std::string(name) + " 的值必须是" + kind + "。");
+        throw Error("选项 " + std::string(field.name) + " 的值必须是" + kind + "。");
     }
     void operator()(bool Options::*member) const {
         if (!value.is_boolean()) {
@@ -39,7 +56,14 @@ struct Reader {
         if (!value.is_number_integer()) {
             wrong("整数");
         }
+        // An unsigned JSON number above the signed range would wrap around in get<int64_t>.
+        if (value.is_number_unsigned() &&
+            value.get<std::uint64_t>() > std::uint64_t{std::numeric_limits<int>::max()}) {
+            check_accepted(field, static_cast<double>(value.get<std::uint64_t>()));
+            wrong("整数");
+        }
         const auto v = value.get<std::int64_t>();
+        check_accepted(field, static_cast<double>(v));
         if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
             wrong("整数");
         }
@@ -49,7 +73,9 @@ struct Reader {
         if (!value.is_number()) {
             wrong("数字");
         }
-        options.*member = value.get<double>();
+        const double v = value.get<double>();
+        check_accepted(field, v);
+        options.*member = v;
     }
     void operator()(std::string Options::*member) const {
         if (!value.is_string()) {
@@ -106,6 +132,19 @@ struct SettingsReader {
 
 } // namespace
 
+void validate_options(const Options& options) {
+    for (const OptionField& field : option_fields) {
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_cvref_t<decltype(options.*member)>;
+                if constexpr (std::is_same_v<T, int> || std::is_same_v<T, double>) {
+                    check_accepted(field, static_cast<double>(options.*member));
+                }
+            },
+            field.member);
+    }
+}
+
 std::string options_to_settings_text(const Options& options) {
     const nlohmann::ordered_json all = options_to_json(options);
     std::string text = "{";
@@ -160,7 +199,7 @@ Options options_from_json(const nlohmann::ordered_json& object, Options base) {
         if (found == nullptr) {
             throw Error("未知的选项：" + key);
         }
-        std::visit(Reader{base, value, found->name}, found->member);
+        std::visit(Reader{base, value, *found}, found->member);
     }
     return base;
 }

@@ -10,9 +10,14 @@ namespace tessvane {
 // All 31 fields, in table order.
 nlohmann::ordered_json options_to_json(const Options& options);
 
-// Starts from `base` and overwrites every field named in `object`. Fails (Error) on a value that
-// is not an object, an unknown field name or a value of the wrong type.
+// Starts from `base` and overwrites every field named in `object`. Fails (Error naming the
+// option) on a value that is not an object, an unknown field name, a value of the wrong type,
+// or a number outside the values the engine takes (never wrapped into range).
 Options options_from_json(const nlohmann::ordered_json& object, Options base = {});
+
+// Fails (Error naming the first such option) when a number of the record lies outside the
+// values the engine takes.
+void validate_options(const Options& options);
 
 // The settings text of a record: one JSON object on one line with every stored field (all but
 // `password`) in table order, members separated by ", ", names and values by ": ", reals always

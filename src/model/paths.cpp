@@ -232,6 +232,9 @@ std::vector<std::string> read_json_list(const std::string& text) {
         value = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         throw Error(e.what());
+    } catch (const nlohmann::json::exception&) {
+        // Valid JSON the reader cannot hold, such as a number beyond every number type.
+        throw Error(not_a_string_list);
     }
     if (!value.is_array()) {
         throw Error(not_a_string_list);

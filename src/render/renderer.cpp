@@ -20,8 +20,14 @@ namespace tessvane {
 namespace {
 
 // One row of the long image: background, the page's pixels at `offset`, background.
+// Geometry that does not fit the strip (a negative offset, rows wider or higher than the strip)
+// is refused before any byte is copied.
 void compose_rows(RgbImage& strip, const RgbView& page_rows, int offset, Rgb background) {
     const int width = strip.width();
+    if (offset < 0 || page_rows.width < 0 || page_rows.height < 0 ||
+        std::int64_t{offset} + page_rows.width > width || page_rows.height > strip.height()) {
+        throw Error("页面位置超出长图范围，无法拼接。");
+    }
     for (int y = 0; y < page_rows.height; ++y) {
         std::uint8_t* out = strip.data() + strip.stride() * static_cast<std::size_t>(y);
         for (int x = 0; x < offset; ++x) {

@@ -317,3 +317,18 @@ TEST(BatchLoop, ThePasswordAppearsInNothingTheBatchWrites) {
         EXPECT_EQ(to_json(result).dump().find("pw-5521-hidden"), std::string::npos);
     }
 }
+
+TEST(BatchLoop, ARecordOutsideWhatTheEngineTakesFailsBeforeAnythingStarts) {
+    TestDir dir;
+    make_pdf(dir / "a.pdf", {{200, 200}});
+    Options o;
+    o.padding = -5;
+    const BatchRun run = run_batch_in(dir, {(dir / "a.pdf").string()}, o);
+    EXPECT_EQ(run.last.state.phase, Phase::Failed);
+    EXPECT_TRUE(run.outcomes.empty());
+    EXPECT_NE(run.log_text().find("ERROR 任务异常：选项 padding 的值必须在 0 到 1000000 之间。"),
+              std::string::npos)
+        << run.log_text();
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+    EXPECT_TRUE(list_names(dir / "temp").empty()) << "no workspace was left";
+}

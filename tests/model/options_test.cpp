@@ -37,6 +37,46 @@ TEST(OptionTable, DefaultsLieInTheirRangesAndChoices) {
     }
 }
 
+TEST(StrictOptions, RefuseValuesOutsideWhatTheEngineTakes) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"padding": -5})", "选项 padding 的值必须在 0 到 1000000 之间。"},
+        {R"({"gap": -1})", "选项 gap 的值必须在 0 到 1000000 之间。"},
+        {R"({"width": 0})", "选项 width 的值必须在 1 到 1000000 之间。"},
+        // Beyond the signed range: refused, never wrapped around to -1200.
+        {R"({"width": 18446744073709550416})", "选项 width 的值必须在 1 到 1000000 之间。"},
+        {R"({"timeout": 2147483648})", "选项 timeout 的值必须在 0 到 2147483647 之间。"},
+        {R"({"memory_mb": -9223372036854775808})", "选项 memory_mb 的值必须在 1 到 1048576 之间。"},
+        {R"({"quality": 101})", "选项 quality 的值必须在 1 到 100 之间。"},
+        {R"({"line_spacing": 0.0})", "选项 line_spacing 的值必须在 0.1 到 100 之间。"},
+        {R"({"margin_mm": -0.5})", "选项 margin_mm 的值必须在 0 到 1000 之间。"},
+        {R"({"width": 1200.5})", "选项 width 的值必须是整数。"},
+        {R"({"zoom": 2})", "未知的选项：zoom"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            options_from_json(nlohmann::ordered_json::parse(c.text));
+            ADD_FAILURE() << "accepted";
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    // The edges themselves are taken.
+    const Options edges = options_from_json(nlohmann::ordered_json::parse(
+        R"({"padding": 0, "width": 1000000, "timeout": 2147483647, "line_spacing": 0.1})"));
+    EXPECT_EQ(edges.width, 1000000);
+    EXPECT_EQ(edges.timeout, 2147483647);
+
+    Options built;
+    built.padding = -5;
+    EXPECT_THROW(validate_options(built), Error);
+    EXPECT_NO_THROW(validate_options(Options{}));
+}
+
 TEST(SettingsText, HoldsEveryStoredFieldInOrderOnOneLine) {
     Options o;
     o.suffix = "_长图";

@@ -208,7 +208,10 @@ TEST_F(PathsTest, ParsePathsJsonForm) {
 
 TEST_F(PathsTest, ParsePathsJsonFailures) {
     const std::string not_strings = "多路径必须是字符串数组，或用英文分号分隔。";
-    for (const std::string text : {R"(["a", 1])", R"([null])", R"([["a"]])", R"([{"a": "b"}])"}) {
+    // A number beyond every number type is valid JSON that the reader cannot hold: still a list
+    // that does not hold strings, never the reader's own exception.
+    for (const std::string text : {R"(["a", 1])", R"([null])", R"([["a"]])", R"([{"a": "b"}])",
+                                   R"([1e400])", R"(["a", -1e999])"}) {
         try {
             parse_paths(text);
             ADD_FAILURE() << "no failure for " << text;

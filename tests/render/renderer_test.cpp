@@ -199,6 +199,26 @@ void write_xps_page(const std::filesystem::path& path, const std::string& width,
 
 } // namespace
 
+TEST(RendererFailures, GeometryOutsideTheCanvasIsRefusedNotCopied) {
+    // A negative margin makes the canvas narrower than the pages: the page would land before
+    // the start of each strip row. Records with it are refused on the way in; the renderer
+    // refuses it too when it gets one anyway.
+    JobFolders f;
+    make_pdf(f.root / "a.pdf", {{595, 842}});
+    Options o;
+    o.width = 300;
+    o.padding = -5;
+    ScriptedCancel cancel;
+    LocalEventQueue events;
+    try {
+        render(f, f.root / "a.pdf", o, cancel, events);
+        FAIL() << "rendered";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "页面位置超出长图范围，无法拼接。");
+    }
+    EXPECT_TRUE(list_names(f.stage).empty());
+}
+
 TEST(RendererFailures, BadInputGivesAFailedRecordAndNothingInTheDestination) {
     JobFolders f;
     const auto good = f.root / "good.pdf";

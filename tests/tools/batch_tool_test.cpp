@@ -46,6 +46,9 @@ TEST(BatchTool, UsageErrorsExitWithTwo) {
         {"--options", R"({"width": "wide"})", "--output", out, pdf},
         {"--options", R"({"width": 1.5})", "--output", out, pdf},
         {"--options", R"({"recursive": 1})", "--output", out, pdf},
+        // Out of range, and beyond every integer type: refused before any document starts.
+        {"--options", R"({"padding": -5})", "--output", out, pdf},
+        {"--options", R"({"width": 18446744073709550416})", "--output", out, pdf},
         {"--options", R"([1, 2])", "--output", out, pdf},
         {"--options", "{", "--output", out, pdf},
         {pdf},
@@ -56,6 +59,11 @@ TEST(BatchTool, UsageErrorsExitWithTwo) {
         const ToolRun run = run_tool(dir, args);
         EXPECT_EQ(run.exit_code, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
         EXPECT_TRUE(run.lines.empty());
+        if (args.size() > 1 && args[1] == R"({"padding": -5})") {
+            EXPECT_NE(run.text.find("选项 padding 的值必须在 0 到 1000000 之间。"),
+                      std::string::npos)
+                << run.text;
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "out"));
 }
