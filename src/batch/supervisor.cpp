@@ -112,6 +112,7 @@ JobResult run_one(BatchWorker& worker, const std::string& source, const std::str
     launch.output = work.path() / "child.log";
     launch.inherit = {options_pipe.read_end(), channel.handle()};
     launch.detached = true;
+    launch.end_with_parent = true; // a killed batch never leaves its document child running
     launch.address_space_limit = worker.memory_limit;
 
     Process child;

@@ -130,6 +130,7 @@ void JobContext::command(const std::vector<std::string>& args,
     ProcessOptions launch;
     launch.args = args;
     launch.output = log_path;
+    launch.end_with_parent = true; // the engine ends with the document child, however it ends
     Process engine = Process::start(launch);
 
     Event started;

@@ -39,6 +39,11 @@ struct ProcessOptions {
     // program started by a bound process is not bound by that process's ceiling.
     // Windows: not applied here; a job object's process memory limit takes that role.
     std::uint64_t address_space_limit = 0;
+    // Linux: the child is killed when the thread that started it ends (also when this whole
+    // process is killed), and never starts at all when this process is already gone by the
+    // time it would. Other systems: ignored; on Windows a kill-on-close job object takes that
+    // role.
+    bool end_with_parent = false;
 };
 
 class Process {

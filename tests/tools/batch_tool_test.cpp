@@ -3,6 +3,7 @@
 #include "platform/process.h"
 #include "support/fixtures.h"
 #include "support/job_fixture.h"
+#include "support/process_probe.h"
 #include "support/test_dir.h"
 #include "support/tool_run.h"
 
@@ -134,6 +135,27 @@ TEST(BatchTool, JpegAndWebpSplitAtTheirLimits) {
     EXPECT_EQ(list_names(dir / "webp"),
               (std::vector<std::string>{"forty_001.webp", "forty_002.webp"}));
     EXPECT_EQ(decode_image(dir / "webp" / "forty_001.webp").height, 16383);
+}
+
+TEST(BatchTool, AKilledBatchTakesItsDocumentChildWithIt) {
+    TestDir dir;
+    std::vector<PageSpec> pages(400, PageSpec{595, 842, PageContent::Text});
+    make_pdf(dir / "killed-long.pdf", pages);
+    const auto log = dir / "tool.log";
+    Process p =
+        start_tool(tool_environment(dir),
+                   {"--output", (dir / "out").string(), (dir / "killed-long.pdf").string()}, log);
+    std::vector<long> children;
+    for (int i = 0; i < 500 && children.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        children = processes_mentioning((dir / "killed-long.pdf").string());
+        std::erase(children, p.pid());
+    }
+    ASSERT_FALSE(children.empty()) << "the document child never started";
+    ::kill(static_cast<pid_t>(p.pid()), SIGKILL);
+    ASSERT_TRUE(p.wait_for(5.0));
+    EXPECT_TRUE(wait_none_mentioning((dir / "killed-long.pdf").string(), 3.0).empty())
+        << "the document child outlived its batch";
 }
 
 TEST(BatchTool, SigtermStopsTheBatchWithoutLeavingAnything) {

@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <stdexcept>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -110,7 +113,19 @@ std::string resolve_program(const std::string& name) {
 // Runs in the child between fork and exec: async-signal-safe calls only, no allocation.
 [[noreturn]] void exec_child(const char* program, char* const* argv, int in_fd, int out_fd,
                              int report_fd, const NativeHandle* inherit, std::size_t inherit_count,
-                             bool detached, std::uint64_t address_space_limit) {
+                             bool detached, std::uint64_t address_space_limit, pid_t parent,
+                             bool end_with_parent) {
+#ifdef __linux__
+    // Set before anything else, then checked against a parent that already died: from here on
+    // the child cannot outlive the one that started it. The setting survives the exec.
+    if (end_with_parent &&
+        (prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0) != 0 || getppid() != parent)) {
+        _exit(127);
+    }
+#else
+    (void)parent;
+    (void)end_with_parent;
+#endif
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -198,6 +213,7 @@ Process Process::start(const ProcessOptions& launch) {
     report_read.reset(above_std_streams(report_read.get()));
     report_write.reset(above_std_streams(report_write.get()));
 
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0) {
         throw_system_error("fork", errno);
@@ -205,7 +221,7 @@ Process Process::start(const ProcessOptions& launch) {
     if (pid == 0) {
         exec_child(program.c_str(), argv.data(), in.get(), out.get(), report_write.get(),
                    launch.inherit.data(), launch.inherit.size(), launch.detached,
-                   launch.address_space_limit);
+                   launch.address_space_limit, parent, launch.end_with_parent);
     }
     report_write.reset();
 
