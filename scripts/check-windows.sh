@@ -76,7 +76,7 @@ skipped=()
 failed=()
 
 for file in "${platform_files[@]}" "${engine_files[@]}"; do
-    if [[ "$file" != src/platform/* ]]; then
+    if [[ "$file" != src/platform/win/* && "$file" != src/platform/posix/* ]]; then
         examine "$file"
         if [[ -n "${verdict[$file]}" ]]; then
             skipped+=("$file: ${verdict[$file]}")
