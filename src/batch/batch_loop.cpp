@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "batch/batch_worker.h"
 #include "batch/csv_report.h"
+#include "batch/leftovers.h"
 #include "batch/source_collection.h"
 #include "batch/supervisor.h"
 #include "model/clean_name.h"
@@ -10,6 +11,7 @@
 #include "model/job_context.h"
 #include "model/options_json.h"
 #include "model/paths.h"
+#include "platform/owner_lock.h"
 #include "platform/path_rules.h"
 #include "platform/temp_dir.h"
 #include "platform/utf8_path.h"
@@ -131,6 +133,7 @@ void run_batch(BatchWorker& worker) {
     const double started = monotonic_seconds();
     std::optional<CsvReport> report;
     std::optional<TempDir> workspace;
+    std::optional<OwnerLock> workspace_lock; // marks the workspace as this live batch's
     Database queue;
     enum class End { Finished, Empty, Stopped, Failed } end = End::Finished;
     std::string failure;
@@ -140,7 +143,9 @@ void run_batch(BatchWorker& worker) {
     worker.log("开始扫描；目录链接不递归跟随，重复选择的文件只处理一次。");
     try {
         validate_options(worker.options); // before anything is scanned or started
+        remove_abandoned_workspaces(system_temp_folder());
         workspace.emplace(system_temp_folder(), "tessvane-batch-");
+        workspace_lock.emplace(workspace->path());
         queue = Database::open(workspace->path() / "queue.sqlite");
         queue.exec("PRAGMA journal_mode=WAL");
         queue.exec("PRAGMA cache_size=-4096");
@@ -169,6 +174,7 @@ void run_batch(BatchWorker& worker) {
 
     // Clean-up: the queue closes before the workspace goes, both before the end phase is set.
     queue.close();
+    workspace_lock.reset();
     if (workspace) {
         try {
             workspace->remove_checked();

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,8 @@ public:
     std::vector<std::string> child_command;
     // The memory ceiling of each document-job child in bytes (0: none); see limits.h.
     std::uint64_t memory_limit = limits::job_memory_limit;
+    // Destination folders already cleared of killed batches' staging folders (worker thread).
+    std::set<std::string> swept_outputs;
 
 protected:
     void run() override;

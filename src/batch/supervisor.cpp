@@ -4,9 +4,11 @@
 #include "batch/batch_worker.h"
 #include "batch/child_entry.h"
 #include "batch/job_channel.h"
+#include "batch/leftovers.h"
 #include "model/job_context.h"
 #include "model/options_json.h"
 #include "platform/job_object.h"
+#include "platform/owner_lock.h"
 #include "platform/pipe.h"
 #include "platform/process.h"
 #include "platform/temp_dir.h"
@@ -95,8 +97,12 @@ JobResult run_one(BatchWorker& worker, const std::string& source, const std::str
 
     JobChannel channel = JobChannel::create();
     TempDir work(utf8_path(workspace), "tessvane-job-");
+    if (worker.swept_outputs.insert(output).second) {
+        remove_abandoned_stages(utf8_path(output));
+    }
     std::optional<TempDir> stage;
     stage.emplace(utf8_path(output), ".tessvane-");
+    std::optional<OwnerLock> stage_lock(std::in_place, stage->path());
     Pipe options_pipe = Pipe::create();
 
     std::vector<std::string> args = worker.child_command;
@@ -206,6 +212,7 @@ JobResult run_one(BatchWorker& worker, const std::string& source, const std::str
         }
         succeeded = outcome.status == JobStatus::Success;
         clean_up();
+        stage_lock.reset();
         stage->remove_checked();
         work.remove_checked();
         return outcome;

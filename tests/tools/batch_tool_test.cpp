@@ -156,6 +156,60 @@ TEST(BatchTool, AKilledBatchTakesItsDocumentChildWithIt) {
     ASSERT_TRUE(p.wait_for(5.0));
     EXPECT_TRUE(wait_none_mentioning((dir / "killed-long.pdf").string(), 3.0).empty())
         << "the document child outlived its batch";
+
+    // Nothing ran the killed batch's clean-up: its workspace and staging folder are still
+    // there, until the next batch finds their owner gone.
+    const auto starting_with = [](const std::filesystem::path& folder, const std::string& prefix) {
+        int n = 0;
+        for (const auto& name : list_names(folder)) {
+            n += name.starts_with(prefix) ? 1 : 0;
+        }
+        return n;
+    };
+    ASSERT_EQ(starting_with(dir / "tmp", "tessvane-batch-"), 1);
+    ASSERT_EQ(starting_with(dir / "out", ".tessvane-"), 1);
+    make_pdf(dir / "small.pdf", {{300, 300}});
+    const ToolRun next = run_tool(dir, {"--options", R"({"report": false})", "--output",
+                                        (dir / "out").string(), (dir / "small.pdf").string()});
+    ASSERT_EQ(next.exit_code, 0) << next.text;
+    EXPECT_TRUE(std::filesystem::exists(dir / "out" / "small.png"));
+    EXPECT_EQ(starting_with(dir / "out", ".tessvane-"), 0);
+    EXPECT_EQ(starting_with(dir / "tmp", "tessvane-batch-"), 0);
+}
+
+TEST(BatchTool, ARunningBatchKeepsItsFoldersWhileAnotherOneRuns) {
+    TestDir dir;
+    std::vector<PageSpec> pages(400, PageSpec{595, 842, PageContent::Text});
+    make_pdf(dir / "running-long.pdf", pages);
+    make_pdf(dir / "small.pdf", {{300, 300}});
+    const auto log = dir / "running.log"; // the other run writes tool.log
+    Process running =
+        start_tool(tool_environment(dir),
+                   {"--output", (dir / "out").string(), (dir / "running-long.pdf").string()}, log);
+    for (int i = 0; i < 500 && processes_mentioning((dir / "running-long.pdf").string()).size() < 2;
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const auto ours = [](const std::filesystem::path& folder) {
+        std::vector<std::string> names = list_names(folder);
+        std::erase_if(names, [](const std::string& n) {
+            return !n.starts_with("tessvane-batch-") && !n.starts_with(".tessvane-");
+        });
+        return names;
+    };
+    const auto before_tmp = ours(dir / "tmp");
+    const auto before_out = ours(dir / "out");
+    ASSERT_EQ(before_tmp.size(), 1u);
+    ASSERT_EQ(before_out.size(), 1u);
+    const ToolRun other = run_tool(dir, {"--options", R"({"report": false})", "--output",
+                                         (dir / "out").string(), (dir / "small.pdf").string()});
+    ASSERT_EQ(other.exit_code, 0) << other.text;
+    EXPECT_EQ(ours(dir / "tmp"), before_tmp) << "the running batch's workspace was touched";
+    EXPECT_EQ(ours(dir / "out"), before_out) << "the running batch's staging folder was touched";
+    EXPECT_TRUE(std::filesystem::exists(dir / "out" / "small.png"));
+    ::kill(static_cast<pid_t>(running.pid()), SIGTERM);
+    const ToolRun stopped = finish_tool(running, log);
+    EXPECT_EQ(stopped.exit_code, 0) << stopped.text;
 }
 
 TEST(BatchTool, SigtermStopsTheBatchWithoutLeavingAnything) {
