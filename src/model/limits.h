@@ -37,7 +37,13 @@ inline constexpr int event_channel_capacity = 128;
 // memory of each process in its job object on Windows. A damaged document that asks for more
 // fails quickly instead of pressing the whole desktop into swap. The engines the child starts
 // are not bound by it on POSIX systems.
-inline constexpr std::uint64_t job_memory_limit = std::uint64_t{2} << 30;
-inline constexpr int job_memory_limit_gib = static_cast<int>(job_memory_limit >> 30);
+inline constexpr int job_memory_limit_gib = 2;
+// AddressSanitizer reserves terabytes of address space for its shadow memory, so a sanitizer
+// build runs its children without the ceiling.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr std::uint64_t job_memory_limit = 0;
+#else
+inline constexpr std::uint64_t job_memory_limit = std::uint64_t{job_memory_limit_gib} << 30;
+#endif
 
 } // namespace tessvane::limits

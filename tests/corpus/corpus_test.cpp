@@ -37,7 +37,12 @@ const char* const KINDS[] = {"pdf", "xps", "epub", "cbz", "fb2"};
 // Small images and at most two pages keep the whole run short.
 const char* const OPTIONS = R"({"width":240,"page_range":"1-2","max_height":0,"report":false})";
 constexpr double TIME_LIMIT_SECONDS = 45.0;
+// AddressSanitizer's shadow memory cannot live under an address-space limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::uint64_t ADDRESS_SPACE_LIMIT = 0;
+#else
 constexpr std::uint64_t ADDRESS_SPACE_LIMIT = std::uint64_t{3} << 30;
+#endif
 constexpr std::size_t PARALLEL = 2;
 
 fs::path corpus_dir() {
