@@ -16,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // One path is formatted as it is, and a text that is not an existing path is split at its
     // semicolons: only a single path without one, or a list (a JSON array), reads back whole.
+    // Text from the window is always well-formed; other bytes cannot pass through JSON as they
+    // are.
     const bool plain_single = paths.size() == 1 && paths[0].find(';') == std::string::npos;
-    if (paths.size() > 1 || plain_single) {
+    if ((paths.size() > 1 || plain_single) && fuzz::valid_utf8(fuzz::text_of(data, size))) {
         fuzz::require(parse_paths(format_paths(paths)) == paths, "format_paths round trip");
     }
     return 0;
