@@ -14,13 +14,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Error&) {
         return 0;
     }
-    // One path is formatted as it is, and a text that is not an existing path is split at its
-    // semicolons: only a single path without one, or a list (a JSON array), reads back whole.
-    // Text from the window is always well-formed; other bytes cannot pass through JSON as they
-    // are.
-    const bool plain_single = paths.size() == 1 && paths[0].find(';') == std::string::npos;
-    if ((paths.size() > 1 || plain_single) && fuzz::valid_utf8(fuzz::text_of(data, size))) {
-        fuzz::require(parse_paths(format_paths(paths)) == paths, "format_paths round trip");
+    // Formatting is lossy where reading is by design (quotes and blanks at the ends of a path
+    // are removed, a single path is split at its semicolons unless it exists), but one round
+    // trip reaches a list that reads back as itself. Text from the window is always well-formed
+    // UTF-8; other bytes cannot pass through JSON as they are.
+    if (paths.empty() || !fuzz::valid_utf8(fuzz::text_of(data, size))) {
+        return 0;
+    }
+    const std::vector<std::string> once = parse_paths(format_paths(paths));
+    const bool plain_single = once.size() == 1 && once[0].find(';') == std::string::npos;
+    if (once.size() > 1 || plain_single) {
+        fuzz::require(parse_paths(format_paths(once)) == once, "format_paths round trip");
     }
     return 0;
 }
