@@ -5,6 +5,8 @@
 #include "fuzz_check.h"
 #include "model/paths.h"
 
+#include <algorithm>
+
 using namespace tessvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -14,11 +16,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Error&) {
         return 0;
     }
-    // Formatting is lossy where reading is by design (quotes and blanks at the ends of a path
-    // are removed, a single path is split at its semicolons unless it exists), but one round
-    // trip reaches a list that reads back as itself. Text from the window is always well-formed
-    // UTF-8; other bytes cannot pass through JSON as they are.
-    if (paths.empty() || !fuzz::valid_utf8(fuzz::text_of(data, size))) {
+    // Formatting is lossy where reading is by design (quotes and white space at the ends of a
+    // path are removed, a single path is split at its semicolons unless it exists), but one
+    // round trip reaches a list that reads back as itself. That holds for what the window's
+    // field can hold: well-formed UTF-8 without control characters (other bytes cannot pass
+    // through JSON as they are, and control characters count as white space).
+    const std::string text = fuzz::text_of(data, size);
+    const bool field_text =
+        fuzz::valid_utf8(text) && std::none_of(text.begin(), text.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        });
+    if (paths.empty() || !field_text) {
         return 0;
     }
     const std::vector<std::string> once = parse_paths(format_paths(paths));
