@@ -8,6 +8,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(
   # toolchain
   cmake ninja-build pkg-config g++ git ca-certificates clang-format
+  # libFuzzer for the fuzz targets (scripts/fuzz.sh)
+  clang libclang-rt-14-dev
   # libraries
   qtbase5-dev qtbase5-dev-tools libmupdf-dev zlib1g-dev libsqlite3-dev libjpeg62-turbo-dev
   libwebp-dev nlohmann-json3-dev libgtest-dev libicu-dev libuchardet-dev libzip-dev

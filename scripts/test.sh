@@ -7,3 +7,8 @@ bash "$here/scripts/check-layers.sh"
 bash "$here/scripts/check-format.sh"
 cd "$here/build"
 ctest --output-on-failure -j "$(nproc)" "$@"
+# The engine's tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# TESSVANE_SKIP_SANITIZERS=1 leaves them out of a quick local run.
+if [[ "${TESSVANE_SKIP_SANITIZERS:-0}" != 1 ]]; then
+  bash "$here/scripts/sanitize.sh"
+fi
