@@ -1,14 +1,12 @@
-// Tessvane: started by the user it will show the main window; started by the batch worker for
-// one document it runs that document's job and ends.
+// Tessvane: started by the user it shows the main window; started by the batch worker for one
+// document it runs that document's job and ends.
 
 #include "batch/child_entry.h"
-
-#include <cstdio>
+#include "ui/start_up.h"
 
 int main(int argc, char** argv) {
     if (const auto child = tessvane::run_document_job_child(argc, argv)) {
         return *child;
     }
-    std::fprintf(stderr, "Tessvane 的主窗口尚未提供；请用 tessvane-batch 转换文档。\n");
-    return 1;
+    return tessvane::ui::run_window_program(argc, argv);
 }

@@ -163,10 +163,14 @@ std::string options_to_settings_text(const Options& options) {
 }
 
 Options options_from_settings_text(std::string_view text) noexcept {
+    return read_settings_text(text).value_or(Options{});
+}
+
+std::optional<Options> read_settings_text(std::string_view text) noexcept {
     try {
         const auto object = nlohmann::ordered_json::parse(text);
         if (!object.is_object()) {
-            return Options{};
+            return std::nullopt;
         }
         Options options;
         for (const auto& [key, value] : object.items()) {
@@ -178,7 +182,7 @@ Options options_from_settings_text(std::string_view text) noexcept {
         }
         return options;
     } catch (...) {
-        return Options{}; // not JSON, or a value its field cannot take
+        return std::nullopt; // not JSON, or a value its field cannot take
     }
 }
 

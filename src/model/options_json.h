@@ -5,6 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace tessvane {
 
 // All 31 fields, in table order.
@@ -30,5 +34,7 @@ std::string options_to_settings_text(const Options& options);
 // is not a JSON object, or a value whose type does not fit its field, gives the defaults. Never
 // throws.
 Options options_from_settings_text(std::string_view text) noexcept;
+// The same, but nullopt where the defaults stand for a text that could not be read.
+std::optional<Options> read_settings_text(std::string_view text) noexcept;
 
 } // namespace tessvane

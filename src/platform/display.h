@@ -8,4 +8,8 @@ namespace tessvane {
 // works headless. Must run before the Qt application object is created.
 void prefer_offscreen_without_display();
 
+// Whether a window can be shown: always on Windows and macOS; elsewhere when QT_QPA_PLATFORM
+// names a platform, or DISPLAY or WAYLAND_DISPLAY is set.
+bool display_available();
+
 } // namespace tessvane

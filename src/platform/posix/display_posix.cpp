@@ -2,6 +2,7 @@
 #include "platform/display.h"
 
 #include <cstdlib>
+#include <initializer_list>
 
 namespace tessvane {
 
@@ -11,6 +12,20 @@ void prefer_offscreen_without_display() {
     if ((display == nullptr || *display == '\0') && std::getenv("QT_QPA_PLATFORM") == nullptr) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     }
+#endif
+}
+
+bool display_available() {
+#ifdef __APPLE__
+    return true;
+#else
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
 #endif
 }
 

@@ -1,0 +1,107 @@
+#include "ui/main_window.h"
+
+#include "batch/batch_worker.h"
+#include "ui/app_identity.h"
+#include "ui/path_edit.h"
+#include "ui/resources.h"
+#include "ui/window_rules.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
+#include <QTextEdit>
+
+namespace tessvane::ui {
+namespace {
+
+QSize primary_available_geometry() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry().size() : QSize(1920, 1040);
+}
+
+} // namespace
+
+MainWindow::MainWindow(WindowServices services, QWidget* parent)
+    : QMainWindow(parent), ui_assets(QDir::tempPath() + QStringLiteral("/tessvane-ui-XXXXXX")),
+      desktop_(services.desktop ? std::move(services.desktop) : system_desktop()),
+      settings_(services.settings
+                    ? std::move(services.settings)
+                    : std::make_unique<QSettings>(ORGANISATION, SETTINGS_APPLICATION)) {
+    setWindowTitle(app_title());
+    setWindowIcon(QIcon(resource_path(QStringLiteral("icon.ico"))));
+
+    const QSize available =
+        services.available_screen ? services.available_screen() : primary_available_geometry();
+    const ScreenLayout layout = screen_layout(available);
+    compact = layout.compact;
+
+    QFont font(QStringLiteral("Microsoft YaHei UI"));
+    font.setPointSize(layout.font_points);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    QApplication::setFont(font);
+
+    build_ui();
+    restore_settings();
+
+    setMinimumSize(minimum_window_size);
+    resize(layout.initial_size);
+
+    timer.setInterval(120);
+
+    append_log(QStringLiteral("支持 PDF、TXT、Word、HTML 等文档。选择路径后即可开始；"
+                              "详细功能请查看顶部使用说明。"));
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::build_menu() {
+    QMenuBar* bar = menuBar();
+    bar->setNativeMenuBar(false);
+    struct Entry {
+        QString text;
+        QString tooltip;
+        std::function<void()> run;
+    };
+    const Entry entries[] = {
+        {QStringLiteral("使用说明"), QStringLiteral("查看每项参数的用途、操作步骤及实际示例。"),
+         [this] { show_help(); }},
+        {QStringLiteral("更多工具"), QStringLiteral("在默认浏览器打开Quorvin工具网站。"),
+         [this] { open_url(maker_url()); }},
+        {QStringLiteral("BUG反馈"),
+         QStringLiteral("在默认浏览器打开反馈工单页面，提交问题或需求。"),
+         [this] { open_url(ticket_url()); }},
+    };
+    for (const Entry& entry : entries) {
+        QAction* action = bar->addAction(entry.text);
+        action->setToolTip(entry.tooltip);
+        connect(action, &QAction::triggered, this, entry.run);
+    }
+}
+
+void MainWindow::notify_input(const QString& message) {
+    desktop_->information(this, APP_NAME, message);
+}
+
+void MainWindow::open_url(const QString& url) {
+    if (!desktop_->open_url(QUrl(url))) {
+        notify_input(QStringLiteral("无法打开默认浏览器，请检查系统浏览器设置。\n") + url);
+    }
+}
+
+void MainWindow::show_help() {
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("使用说明 · ") + APP_NAME);
+    dialog.exec();
+}
+
+void MainWindow::append_log(const QString& text, const QString& level) {
+    (void)level;
+    log_edit->append(text);
+}
+
+} // namespace tessvane::ui

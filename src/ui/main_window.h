@@ -1,0 +1,177 @@
+#pragma once
+// The program's one main window: paths, parameters, run control, progress and log.
+//
+// The class is cut by concern over several files: main_window.cpp (the shell: construction,
+// menu, messages, web pages, help), panel_builders.cpp and parameter_panel.cpp (the widgets and
+// their enable rules), options_binding.cpp (widgets ↔ options record, settings), path_browsing.cpp
+// (the browse dialogs of the path fields).
+
+#include "model/options.h"
+#include "ui/desktop.h"
+
+#include <QIcon>
+#include <QMainWindow>
+#include <QSettings>
+#include <QString>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QFontComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTextEdit;
+class QVBoxLayout;
+
+namespace tessvane {
+class BatchWorker;
+}
+
+namespace tessvane::ui {
+
+class PathEdit;
+
+// What the window needs from outside; tests pass their own.
+struct WindowServices {
+    std::unique_ptr<Desktop> desktop;    // default: the system's
+    std::unique_ptr<QSettings> settings; // default: the user's store of this program
+    // The available geometry of the primary screen; default: read from the screen.
+    std::function<QSize()> available_screen;
+};
+
+class MainWindow : public QMainWindow {
+public:
+    explicit MainWindow(WindowServices services = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Shell.
+    void notify_input(const QString& message);
+    void open_url(const QString& url);
+    void show_help();
+    Desktop& desktop() { return *desktop_; }
+    QSettings& settings() { return *settings_; }
+
+    // Parameter panel.
+    void sync_recursive(bool checked);
+    void sync_parameters();
+
+    // Options binding and settings.
+    Options get_options() const;
+    void set_options(const Options& options);
+    void restore_settings();
+    void save_settings();
+    void reset_options();
+    void choose_background();
+    void update_background_button();
+
+    // Path fields.
+    QString dialog_directory() const;
+    void browse_files(bool append = false);
+    void browse_folder(bool append = false);
+    void set_sources(const QStringList& paths, bool append);
+    void browse_output();
+    void browse_engine(QLineEdit* edit);
+
+    // Log view.
+    void append_log(const QString& text, const QString& level = QStringLiteral("INFO"));
+
+    // Fields of the window's state.
+    BatchWorker* worker = nullptr;
+    bool pending_close = false;
+    double started_at = 0.0;
+    QString background = QStringLiteral("#f1f3f5");
+    std::vector<QWidget*> control_widgets;
+    QTemporaryDir ui_assets;
+    bool compact = false;
+    QTimer timer;
+
+    // Widgets (created by build_ui).
+    QWidget* path_card = nullptr;
+    PathEdit* source_edit = nullptr;
+    PathEdit* output_edit = nullptr;
+    QPushButton* source_browse = nullptr;
+    QPushButton* output_browse = nullptr;
+    QCheckBox* recursive = nullptr;
+    QCheckBox* preserve = nullptr;
+    QTabWidget* tabs = nullptr;
+    QComboBox* image_format = nullptr;
+    QComboBox* sizing = nullptr;
+    QSpinBox* width_spin = nullptr;
+    QSpinBox* dpi = nullptr;
+    QSpinBox* quality = nullptr;
+    QSpinBox* max_height = nullptr;
+    QSpinBox* gap = nullptr;
+    QSpinBox* padding = nullptr;
+    QPushButton* background_button = nullptr;
+    QLineEdit* suffix = nullptr;
+    QLineEdit* page_range = nullptr;
+    QLineEdit* password = nullptr;
+    QComboBox* page_size = nullptr;
+    QComboBox* encoding = nullptr;
+    QCheckBox* landscape = nullptr;
+    QDoubleSpinBox* margin = nullptr;
+    QDoubleSpinBox* line_spacing = nullptr;
+    QFontComboBox* font_family = nullptr;
+    QSpinBox* font_size = nullptr;
+    QComboBox* office_engine = nullptr;
+    QComboBox* file_group = nullptr;
+    QSpinBox* memory = nullptr;
+    QSpinBox* timeout = nullptr;
+    QSpinBox* html_wait = nullptr;
+    QCheckBox* html_network = nullptr;
+    QLineEdit* office_path = nullptr;
+    QLineEdit* browser_path = nullptr;
+    QCheckBox* report_check = nullptr;
+    QCheckBox* open_check = nullptr;
+    QPushButton* reset_button = nullptr;
+    QPushButton* start_button = nullptr;
+    QPushButton* stop_button = nullptr;
+    QLabel* status_label = nullptr;
+    QProgressBar* progress_bar = nullptr;
+    QLabel* detail_label = nullptr;
+    QTextEdit* log_edit = nullptr;
+    QLabel* count_label = nullptr;
+    QPushButton* open_button = nullptr;
+    QPushButton* export_button = nullptr;
+    QPushButton* clear_button = nullptr;
+
+private:
+    // Builders.
+    QIcon standard_icon(QStyle::StandardPixmap name) const;
+    std::pair<QWidget*, QVBoxLayout*> card(const QString& title, const QIcon& icon);
+    QPushButton* button(const QString& text, const QString& tooltip,
+                        std::function<void()> callback = {}, const QString& name = {});
+    QSpinBox* spin(int minimum, int maximum, int value, const QString& unit,
+                   const QString& tooltip);
+    QComboBox* combo(const std::vector<std::pair<QString, QString>>& items, const QString& tooltip);
+    void field(QGridLayout* grid, int row, int column, const QString& title, QWidget* widget);
+    QGridLayout* tab(const QString& title, const QString& tooltip);
+
+    void build_ui();
+    void build_menu();
+    QWidget* build_path_card();
+    QWidget* build_parameter_card();
+    QWidget* build_progress_card();
+    void build_image_tab();
+    void build_layout_tab();
+    void build_task_tab();
+    QWidget* engine_path_row(QLineEdit* edit, const QString& tooltip, const QString& name);
+
+    std::unique_ptr<Desktop> desktop_;
+    std::unique_ptr<QSettings> settings_;
+};
+
+} // namespace tessvane::ui

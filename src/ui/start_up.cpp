@@ -1,0 +1,50 @@
+#include "ui/start_up.h"
+
+#include "platform/display.h"
+#include "platform/start_checks.h"
+#include "ui/app_identity.h"
+#include "ui/main_window.h"
+#include "ui/resources.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+#include <string>
+
+namespace tessvane::ui {
+
+int run_window_program(int argc, char** argv) {
+    set_taskbar_identity(TASKBAR_IDENTITY.toStdString());
+
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+#if QT_VERSION >= QT_VERSION_CHECK(5, 14, 0)
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+#endif
+
+    if (!display_available()) {
+        report_start_failure("无法启动：没有可用的图形显示（未设置 DISPLAY）。请在桌面环境中启动 "
+                             "Tessvane，或用 tessvane-batch 在命令行转换文档。");
+        return 1;
+    }
+    const std::string missing = missing_window_component();
+    if (!missing.empty()) {
+        report_start_failure("缺少运行依赖：" + missing +
+                             "\n请确认 Qt 5 及其平台插件、MuPDF、libjpeg、libwebp、zlib 等运行库"
+                             "已正确安装或打包。");
+        return 1;
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(APP_NAME);
+    QApplication::setOrganizationName(ORGANISATION);
+    QApplication::setWindowIcon(QIcon(resource_path(QStringLiteral("icon.ico"))));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    MainWindow window;
+    window.show();
+    return QApplication::exec();
+}
+
+} // namespace tessvane::ui

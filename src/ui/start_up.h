@@ -1,0 +1,11 @@
+#pragma once
+// The window program's start-up: process identity, high-DPI behaviour, the application object
+// with its name, icon and style, the main window and the event loop.
+
+namespace tessvane::ui {
+
+// Runs the window program; returns the event loop's exit code, or 1 when a runtime component
+// the window needs is missing (reported as "无法启动").
+int run_window_program(int argc, char** argv);
+
+} // namespace tessvane::ui

@@ -1,0 +1,87 @@
+// What assistive technology sees of the window: every field under the name of its label (as its
+// name, or through the "labelled by" relation that AT-SPI hands to screen readers), its tooltip
+// as its description, buttons and menu actions under their texts.
+
+#include "window_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace tessvane {
+namespace {
+
+// The names a screen reader can announce for `widget`: its own name and the names of the
+// labels it is labelled by.
+QStringList announced_names(QWidget* widget) {
+    QAccessibleInterface* item = QAccessible::queryAccessibleInterface(widget);
+    if (item == nullptr) {
+        return {};
+    }
+    QStringList names{item->text(QAccessible::Name)};
+    for (const auto& [other, relation] : item->relations(QAccessible::Label)) {
+        names << other->text(QAccessible::Name);
+    }
+    return names;
+}
+
+QString description(QWidget* widget) {
+    QAccessibleInterface* item = QAccessible::queryAccessibleInterface(widget);
+    return item == nullptr ? QString() : item->text(QAccessible::Description);
+}
+
+TEST(Accessibility, FieldsAreNamedByTheirLabels) {
+    test::WindowFixture fixture;
+    auto window = fixture.make_window();
+    window->show();
+
+    int fields = 0;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        QWidget* buddy = label->buddy();
+        if (buddy == nullptr) {
+            continue;
+        }
+        // An engine-path row's label names the row; the field inside carries the name itself.
+        QWidget* field = buddy;
+        if (QByteArray(buddy->metaObject()->className()) == "QWidget") {
+            field = buddy->findChild<QLineEdit*>();
+            ASSERT_NE(field, nullptr);
+        }
+        ++fields;
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_TRUE(announced_names(field).contains(label->text()))
+            << announced_names(field).join(" | ").toStdString();
+        if (!field->toolTip().isEmpty()) {
+            EXPECT_EQ(description(field), field->toolTip());
+        }
+    }
+    EXPECT_EQ(fields, 2 + 27); // the two path fields and every parameter field
+
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        SCOPED_TRACE(button->text().toStdString());
+        const QStringList names = announced_names(button);
+        ASSERT_FALSE(names.isEmpty());
+        EXPECT_FALSE(names.first().isEmpty());
+        if (button->text() != QStringLiteral("…")) {
+            EXPECT_EQ(names.first(), button->text());
+        }
+        EXPECT_EQ(description(button), button->toolTip());
+    }
+
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window->menuBar());
+    ASSERT_NE(bar, nullptr);
+    QStringList actions;
+    for (int i = 0; i < bar->childCount(); ++i) {
+        actions << bar->child(i)->text(QAccessible::Name);
+    }
+    EXPECT_EQ(actions, (QStringList{"使用说明", "更多工具", "BUG反馈"}));
+}
+
+} // namespace
+} // namespace tessvane
