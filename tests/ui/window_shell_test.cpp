@@ -2,6 +2,7 @@
 // actions, web pages that the desktop refuses, and the help dialog.
 
 #include "ui/app_identity.h"
+#include "ui/resources.h"
 #include "ui/window_rules.h"
 #include "window_fixture.h"
 
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QMenuBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -128,6 +130,18 @@ TEST(MainWindowShell, HelpOpensAModalDialogOwnedByTheWindow) {
     EXPECT_EQ(title, QStringLiteral("使用说明 · Tessvane"));
     EXPECT_TRUE(modal);
     EXPECT_EQ(parent, window.get());
+}
+
+TEST(Resources, FoundBesideTheProgramOrNamedThereWhenMissing) {
+    const QString own = QCoreApplication::applicationDirPath();
+    const QString name = QStringLiteral("tessvane-resource-probe.txt");
+    EXPECT_FALSE(ui::is_packaged()); // a build folder has no installed resource directory
+    EXPECT_EQ(ui::resource_path(name), own + QLatin1Char('/') + name);
+    QFile probe(own + QLatin1Char('/') + name);
+    ASSERT_TRUE(probe.open(QIODevice::WriteOnly));
+    probe.close();
+    EXPECT_EQ(ui::resource_path(name), probe.fileName());
+    probe.remove();
 }
 
 TEST(BackgroundButtonLook, TextColourFollowsLightness) {
