@@ -11,11 +11,6 @@ namespace {
 
 constexpr std::size_t max_name_length = 120;
 
-bool is_forbidden(char32_t c) {
-    constexpr std::u32string_view forbidden = U"<>:\"/\\|?*";
-    return c <= 0x1F || forbidden.find(c) != std::u32string_view::npos;
-}
-
 bool is_blank_or_dot(char32_t c) {
     return c == U' ' || c == U'.';
 }
@@ -45,10 +40,24 @@ bool is_reserved_device(std::u32string_view name) {
 
 } // namespace
 
+bool is_forbidden_name_character(char32_t c) noexcept {
+    constexpr std::u32string_view forbidden = U"<>:\"/\\|?*";
+    return c <= 0x1F || forbidden.find(c) != std::u32string_view::npos;
+}
+
+bool has_forbidden_name_character(const std::string& text) {
+    for (char32_t c : decode_utf8_lossy(text)) {
+        if (is_forbidden_name_character(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string clean_name(const std::string& value) {
     std::u32string name = decode_utf8_lossy(value);
     for (char32_t& c : name) {
-        if (is_forbidden(c)) {
+        if (is_forbidden_name_character(c)) {
             c = U'_';
         }
     }

@@ -12,4 +12,9 @@ namespace tessvane {
 // not valid UTF-8 has its bad bytes replaced by U+FFFD. Never throws for any text.
 std::string clean_name(const std::string& value);
 
+// The characters clean_name replaces: < > : " / \ | ? * and U+0000..U+001F.
+bool is_forbidden_name_character(char32_t c) noexcept;
+// True when `text` (UTF-8) holds one of them.
+bool has_forbidden_name_character(const std::string& text);
+
 } // namespace tessvane

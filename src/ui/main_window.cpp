@@ -31,7 +31,8 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
       desktop_(services.desktop ? std::move(services.desktop) : system_desktop()),
       settings_(services.settings
                     ? std::move(services.settings)
-                    : std::make_unique<QSettings>(ORGANISATION, SETTINGS_APPLICATION)) {
+                    : std::make_unique<QSettings>(ORGANISATION, SETTINGS_APPLICATION)),
+      child_command_(std::move(services.child_command)) {
     setWindowTitle(app_title());
     setWindowIcon(QIcon(resource_path(QStringLiteral("icon.ico"))));
 
@@ -52,6 +53,7 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     resize(layout.initial_size);
 
     timer.setInterval(120);
+    connect(&timer, &QTimer::timeout, this, &MainWindow::refresh_progress);
 
     append_log(QStringLiteral("支持 PDF、TXT、Word、HTML 等文档。选择路径后即可开始；"
                               "详细功能请查看顶部使用说明。"));
@@ -97,11 +99,6 @@ void MainWindow::show_help() {
     QDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral("使用说明 · ") + APP_NAME);
     dialog.exec();
-}
-
-void MainWindow::append_log(const QString& text, const QString& level) {
-    (void)level;
-    log_edit->append(text);
 }
 
 } // namespace tessvane::ui

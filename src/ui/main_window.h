@@ -4,8 +4,9 @@
 // The class is cut by concern over several files: main_window.cpp (the shell: construction,
 // menu, messages, web pages, help), panel_builders.cpp and parameter_panel.cpp (the widgets and
 // their enable rules), options_binding.cpp (widgets ↔ options record, settings), path_browsing.cpp
-// (the browse dialogs of the path fields).
+// (the browse dialogs of the path fields), run_control.cpp (start, stop, progress, log).
 
+#include "batch/batch_state.h"
 #include "model/options.h"
 #include "ui/desktop.h"
 
@@ -19,6 +20,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -50,6 +53,9 @@ struct WindowServices {
     std::unique_ptr<QSettings> settings; // default: the user's store of this program
     // The available geometry of the primary screen; default: read from the screen.
     std::function<QSize()> available_screen;
+    // The program and leading arguments that start a document-job child (see BatchWorker);
+    // default: this program.
+    std::vector<std::string> child_command;
 };
 
 class MainWindow : public QMainWindow {
@@ -85,13 +91,22 @@ public:
     void browse_output();
     void browse_engine(QLineEdit* edit);
 
-    // Log view.
-    void append_log(const QString& text, const QString& level = QStringLiteral("INFO"));
+    // Run control, progress and log view.
+    void start_run();
+    void stop_run();
+    void refresh_progress();
+    void finish_run();
+    void open_output();
+    void export_logs();
+    // Appends one line; `timestamp` defaults to the local time now ("HH:MM:SS").
+    void append_log(const QString& message, const QString& level = QStringLiteral("INFO"),
+                    const QString& timestamp = {});
 
     // Fields of the window's state.
     BatchWorker* worker = nullptr;
     bool pending_close = false;
     double started_at = 0.0;
+    std::optional<BatchState> last_state; // empty at start and at every new run
     QString background = QStringLiteral("#f1f3f5");
     std::vector<QWidget*> control_widgets;
     QTemporaryDir ui_assets;
@@ -148,7 +163,14 @@ public:
     QPushButton* export_button = nullptr;
     QPushButton* clear_button = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Shows the detail line's tooltip text elided in the middle to the line's width.
+    void elide_detail();
+
     // Builders.
     QIcon standard_icon(QStyle::StandardPixmap name) const;
     std::pair<QWidget*, QVBoxLayout*> card(const QString& title, const QIcon& icon);
@@ -172,6 +194,7 @@ private:
 
     std::unique_ptr<Desktop> desktop_;
     std::unique_ptr<QSettings> settings_;
+    std::vector<std::string> child_command_;
 };
 
 } // namespace tessvane::ui

@@ -157,11 +157,14 @@ QWidget* MainWindow::build_parameter_card() {
     reset_button = button(
         QStringLiteral("恢复默认"), texts::reset_tip, [this] { reset_options(); },
         QStringLiteral("secondary"));
-    start_button =
-        button(QStringLiteral("开始"), texts::start_tip, {}, QStringLiteral("startButton"));
+    start_button = button(
+        QStringLiteral("开始"), texts::start_tip, [this] { start_run(); },
+        QStringLiteral("startButton"));
     start_button->setIcon(standard_icon(QStyle::SP_MediaPlay));
     start_button->setMinimumWidth(116);
-    stop_button = button(QStringLiteral("停止"), texts::stop_tip, {}, QStringLiteral("stopButton"));
+    stop_button = button(
+        QStringLiteral("停止"), texts::stop_tip, [this] { stop_run(); },
+        QStringLiteral("stopButton"));
     stop_button->setIcon(standard_icon(QStyle::SP_MediaStop));
     stop_button->setMinimumWidth(84);
     stop_button->setEnabled(false);
@@ -349,10 +352,12 @@ QWidget* MainWindow::build_progress_card() {
     footer->setSpacing(8);
     count_label = new QLabel(QStringLiteral("成功 0 · 失败 0 · 输出 0 张"));
     count_label->setObjectName(QStringLiteral("detailLabel"));
-    open_button =
-        button(QStringLiteral("打开目录"), texts::open_button_tip, {}, QStringLiteral("secondary"));
-    export_button =
-        button(QStringLiteral("导出日志"), texts::export_tip, {}, QStringLiteral("secondary"));
+    open_button = button(
+        QStringLiteral("打开目录"), texts::open_button_tip, [this] { open_output(); },
+        QStringLiteral("secondary"));
+    export_button = button(
+        QStringLiteral("导出日志"), texts::export_tip, [this] { export_logs(); },
+        QStringLiteral("secondary"));
     clear_button = button(
         QStringLiteral("清空日志"), texts::clear_tip, [this] { log_edit->clear(); },
         QStringLiteral("secondary"));

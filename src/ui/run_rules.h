@@ -1,0 +1,46 @@
+#pragma once
+// Rules of a run that need no widget: the checks before a start, the progress percentage, the
+// detail and counts lines, and the HTML of one log line.
+
+#include "batch/batch_state.h"
+#include "model/options.h"
+
+#include <QString>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tessvane::ui {
+
+// What a run starts with once its inputs have passed the checks.
+struct StartPlan {
+    std::vector<std::string> paths; // absolute, without duplicates
+    std::string output;             // absolute destination folder, created and writable
+};
+
+// Checks the inputs of a start in order and returns the message of the first failure, or the
+// plan. The last check creates the destination folder (with its parents) and a temporary file
+// in it, which it removes at once.
+std::variant<QString, StartPlan> check_start(const QString& sources, const QString& destination,
+                                             const Options& options);
+
+// The overall percentage (0–100) a state stands for: 0 while preparing or scanning or when
+// nothing is queued, 100 once finished, else (done + fraction) / total, at most 100.
+double progress_percent(const BatchState& state);
+// The progress bar's value for a percentage: tenths, rounded to the nearest (ties to even).
+int progress_value(double percent);
+// "12.5%".
+QString percent_text(double percent);
+// Elapsed whole seconds as "mm:ss"; the minutes take as many digits as they need.
+QString clock_text(double seconds);
+// "{done}/{total} 个 · mm:ss · {current}", numbers with grouped digits.
+QString detail_text(const BatchState& state, double elapsed);
+// "成功 {success} · 失败 {failed} · 输出 {images} 张", numbers with grouped digits.
+QString counts_text(const BatchState& state);
+
+// One log line as HTML: the time stamp in grey, the message in the level's colour (ERROR red,
+// WARN yellow, anything else light), escaped, its line feeds as blanks.
+QString log_line_html(const QString& message, const QString& level, const QString& timestamp);
+
+} // namespace tessvane::ui
