@@ -480,8 +480,8 @@ TEST_F(ParameterPanel, LogKeepsTheNewest200LinesAndDetailNeverWidensTheWindow) {
     }
     QTextDocument* document = window->log_edit->document();
     EXPECT_EQ(document->blockCount(), 200);
-    EXPECT_EQ(document->firstBlock().text(), QStringLiteral("第 2 行"));
-    EXPECT_EQ(document->lastBlock().text(), QStringLiteral("第 201 行"));
+    EXPECT_TRUE(document->firstBlock().text().endsWith(QStringLiteral(" 第 2 行")));
+    EXPECT_TRUE(document->lastBlock().text().endsWith(QStringLiteral(" 第 201 行")));
 
     window->show();
     const int before = window->minimumSizeHint().width();

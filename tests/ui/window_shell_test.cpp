@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -68,9 +69,12 @@ TEST(MainWindowShell, TitleMenuAndFirstLogLine) {
     EXPECT_EQ(window->windowTitle(),
               QStringLiteral("Tessvane - By Quorvin ") + ui::maker_display_address());
     EXPECT_FALSE(ui::maker_display_address().contains(QStringLiteral("://")));
-    EXPECT_EQ(window->log_edit->toPlainText(),
-              QStringLiteral("支持 PDF、TXT、Word、HTML 等文档。选择路径后即可开始；"
-                             "详细功能请查看顶部使用说明。"));
+    // "HH:MM:SS " and the line.
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("^\\d\\d:\\d\\d:\\d\\d 支持 PDF、TXT、Word、HTML "
+                                   "等文档。选择路径后即可开始；详细功能请查看顶部使用说明。$"))
+                    .match(window->log_edit->toPlainText())
+                    .hasMatch());
     EXPECT_FALSE(window->timer.isActive());
     EXPECT_EQ(window->timer.interval(), 120);
     EXPECT_TRUE(window->ui_assets.isValid());
