@@ -4,6 +4,7 @@
 #include "ui/app_identity.h"
 #include "ui/path_edit.h"
 #include "ui/resources.h"
+#include "ui/usage_instructions.h"
 #include "ui/window_rules.h"
 
 #include <QAction>
@@ -36,8 +37,10 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     setWindowTitle(app_title());
     setWindowIcon(QIcon(resource_path(QStringLiteral("icon.ico"))));
 
-    const QSize available =
-        services.available_screen ? services.available_screen() : primary_available_geometry();
+    available_screen_ = services.available_screen
+                            ? std::move(services.available_screen)
+                            : std::function<QSize()>(primary_available_geometry);
+    const QSize available = available_screen_();
     const ScreenLayout layout = screen_layout(available);
     compact = layout.compact;
 
@@ -47,6 +50,8 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     QApplication::setFont(font);
 
     build_ui();
+    prepare_style_icons();
+    apply_style();
     restore_settings();
 
     setMinimumSize(minimum_window_size);
@@ -96,8 +101,7 @@ void MainWindow::open_url(const QString& url) {
 }
 
 void MainWindow::show_help() {
-    QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("使用说明 · ") + APP_NAME);
+    UsageInstructions dialog(this, available_screen_());
     dialog.exec();
 }
 

@@ -91,6 +91,11 @@ public:
     void browse_output();
     void browse_engine(QLineEdit* edit);
 
+    // Style and adaptive layout.
+    void prepare_style_icons();
+    void apply_style();
+    int style_applications = 0; // how often apply_style ran
+
     // Run control, progress and log view.
     void start_run();
     void stop_run();
@@ -170,6 +175,8 @@ protected:
 private:
     // Shows the detail line's tooltip text elided in the middle to the line's width.
     void elide_detail();
+    // Gives the root layout, the cards, the tab grids and the log view the sizes of the mode.
+    void apply_layout_values();
 
     // Builders.
     QIcon standard_icon(QStyle::StandardPixmap name) const;
@@ -195,6 +202,7 @@ private:
     std::unique_ptr<Desktop> desktop_;
     std::unique_ptr<QSettings> settings_;
     std::vector<std::string> child_command_;
+    std::function<QSize()> available_screen_;
 };
 
 } // namespace tessvane::ui

@@ -2,6 +2,7 @@
 // fields and tab pages.
 
 #include "ui/main_window.h"
+#include "ui/style_sheet.h"
 
 #include <QComboBox>
 #include <QGraphicsDropShadowEffect>
@@ -28,8 +29,9 @@ std::pair<QWidget*, QVBoxLayout*> MainWindow::card(const QString& title, const Q
     widget->setGraphicsEffect(shadow);
 
     auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(13, compact ? 8 : 12, 13, compact ? 8 : 13);
-    layout->setSpacing(compact ? 6 : 9);
+    const LayoutValues values = layout_values(compact);
+    layout->setContentsMargins(values.card_margins);
+    layout->setSpacing(values.card_spacing);
 
     auto* heading = new QHBoxLayout;
     heading->setSpacing(7);
@@ -96,9 +98,10 @@ void MainWindow::field(QGridLayout* grid, int row, int column, const QString& ti
 QGridLayout* MainWindow::tab(const QString& title, const QString& tooltip) {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(9, compact ? 6 : 8, 9, compact ? 6 : 8);
+    const LayoutValues values = layout_values(compact);
+    grid->setContentsMargins(values.tab_margins);
     grid->setHorizontalSpacing(9);
-    grid->setVerticalSpacing(compact ? 6 : 9);
+    grid->setVerticalSpacing(values.tab_vertical_spacing);
     const int index = tabs->addTab(page, title);
     tabs->setTabToolTip(index, tooltip);
     return grid;

@@ -5,6 +5,7 @@
 #include "ui/main_window.h"
 #include "ui/panel_texts.h"
 #include "ui/path_edit.h"
+#include "ui/style_sheet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,8 +68,9 @@ void MainWindow::build_ui() {
     auto* central = new QWidget;
     central->setObjectName(QStringLiteral("main"));
     auto* root = new QVBoxLayout(central);
-    root->setContentsMargins(14, compact ? 10 : 15, 14, 13);
-    root->setSpacing(compact ? 10 : 16);
+    const LayoutValues values = layout_values(compact);
+    root->setContentsMargins(values.root_margins);
+    root->setSpacing(values.root_spacing);
     root->addWidget(build_path_card());
     root->addWidget(build_parameter_card());
     root->addWidget(build_progress_card(), 1);
@@ -341,7 +343,7 @@ QWidget* MainWindow::build_progress_card() {
     log_edit->setObjectName(QStringLiteral("logEdit"));
     log_edit->setReadOnly(true);
     log_edit->setAcceptRichText(false);
-    log_edit->setMinimumHeight(compact ? 36 : 90);
+    log_edit->setMinimumHeight(layout_values(compact).log_minimum_height);
     log_edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     log_edit->document()->setMaximumBlockCount(200);
     log_edit->setLineWrapMode(QTextEdit::WidgetWidth);

@@ -190,13 +190,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void MainWindow::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    if (detail_label != nullptr && !detail_label->toolTip().isEmpty()) {
-        elide_detail();
-    }
-}
-
 void MainWindow::elide_detail() {
     const QString full = detail_label->toolTip();
     const int width = std::max(100, detail_label->width());
