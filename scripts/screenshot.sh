@@ -2,16 +2,18 @@
 # Starts the window on a virtual screen and saves a picture of it, as a person would see it on
 # a fresh account (no saved settings).
 #
-#   scripts/screenshot.sh WIDTHxHEIGHT OUTPUT.png
+#   scripts/screenshot.sh WIDTHxHEIGHT OUTPUT.png [guide]
 #
-# Needs a built ./build/tessvane, Xvfb, xwininfo and ImageMagick's import
-# (Debian: apt-get install xvfb x11-utils imagemagick).
+# With "guide", opens the usage instructions from the menu and saves the dialog instead.
+# Needs a built ./build/tessvane, Xvfb, xwininfo, xdotool and ImageMagick's import
+# (Debian: apt-get install xvfb x11-utils xdotool imagemagick).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 size="${1:?screen size, e.g. 1920x1080}"
 output="$(realpath -m "${2:?output PNG}")"
+what="${3:-window}"
 
-for tool in Xvfb xwininfo import; do
+for tool in Xvfb xwininfo xdotool import; do
   command -v "$tool" >/dev/null || { echo "screenshot: $tool not found" >&2; exit 1; }
 done
 
@@ -30,14 +32,25 @@ sleep 1
 HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home" DISPLAY="$display" \
   "$here/build/tessvane" >/dev/null 2>&1 &
 app=$!
-window=""
-for _ in $(seq 50); do
-  window="$(DISPLAY="$display" xwininfo -root -tree 2>/dev/null |
-    awk '/"Tessvane - By/ {print $1; exit}')"
-  [[ -n "$window" ]] && break
-  sleep 0.2
-done
-[[ -n "$window" ]] || { echo "screenshot: the window did not appear" >&2; exit 1; }
+# The id of the first window whose title starts with $1, waiting for it to appear.
+find_window() {
+  local id=""
+  for _ in $(seq 50); do
+    id="$(DISPLAY="$display" xwininfo -root -tree 2>/dev/null |
+      awk -v title="\"$1" 'index($0, title) {print $1; exit}')"
+    [[ -n "$id" ]] && break
+    sleep 0.2
+  done
+  [[ -n "$id" ]] || { echo "screenshot: no window \"$1\" appeared" >&2; exit 1; }
+  echo "$id"
+}
+window="$(find_window "Tessvane - By")"
 sleep 1.5
+if [[ "$what" == guide ]]; then
+  # "使用说明" is the first entry of the menu bar, at the window's top left.
+  DISPLAY="$display" xdotool mousemove --window "$window" 40 14 click 1
+  window="$(find_window "使用说明 · Tessvane")"
+  sleep 1.5
+fi
 DISPLAY="$display" import -window "$window" "$output"
 echo "screenshot: $output"

@@ -268,5 +268,34 @@ TEST_F(AdaptiveLayout, DetailLineIsElidedToItsWidthOnEveryResize) {
     EXPECT_LE(shown, 100);
 }
 
+TEST_F(AdaptiveLayout, ThePaintedWindowShowsTheSheetsColours) {
+    window->show();
+    QCoreApplication::processEvents();
+    const QImage image = window->grab().toImage();
+    // A point just inside a widget's left edge, halfway down, in window coordinates.
+    const auto inside = [&](QWidget* widget) {
+        return widget->mapTo(window.get(), QPoint(4, widget->height() / 2));
+    };
+    struct Case {
+        const char* what;
+        QPoint at;
+        QRgb colour;
+    };
+    const Case cases[] = {
+        {"start button", inside(window->start_button), qRgb(0x34, 0x7f, 0xe6)},
+        {"disabled stop button", inside(window->stop_button), qRgb(0xf5, 0xe4, 0xe7)},
+        {"log view",
+         window->log_edit->mapTo(
+             window.get(), QPoint(window->log_edit->width() - 20, window->log_edit->height() - 8)),
+         qRgb(0x25, 0x2c, 0x37)},
+        {"window", window->centralWidget()->mapTo(window.get(), QPoint(3, 3)),
+         qRgb(0xee, 0xf3, 0xf8)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(image.pixel(c.at) & 0xffffffu, c.colour & 0xffffffu)
+            << c.what << " at " << c.at.x() << "," << c.at.y();
+    }
+}
+
 } // namespace
 } // namespace tessvane
