@@ -7,11 +7,23 @@
 #include "ui/resources.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QStyleFactory>
 
 #include <string>
 
 namespace tessvane::ui {
+
+QStringList sources_from_arguments(const QStringList& arguments) {
+    QStringList sources;
+    for (const QString& argument : arguments.mid(1)) {
+        const QFileInfo info(argument);
+        if (!argument.startsWith(QLatin1Char('-')) && info.exists()) {
+            sources << info.absoluteFilePath();
+        }
+    }
+    return sources;
+}
 
 int run_window_program(int argc, char** argv) {
     set_taskbar_identity(TASKBAR_IDENTITY.toStdString());
@@ -43,6 +55,10 @@ int run_window_program(int argc, char** argv) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     MainWindow window;
+    if (const QStringList sources = sources_from_arguments(QApplication::arguments());
+        !sources.isEmpty()) {
+        window.set_sources(sources, false);
+    }
     window.show();
     return QApplication::exec();
 }

@@ -2,7 +2,13 @@
 // The window program's start-up: process identity, high-DPI behaviour, the application object
 // with its name, icon and style, the main window and the event loop.
 
+#include <QStringList>
+
 namespace tessvane::ui {
+
+// The documents and folders the program was asked to open ("Open with Tessvane"): the
+// arguments after the program's name that name existing paths, made absolute.
+QStringList sources_from_arguments(const QStringList& arguments);
 
 // Runs the window program; returns the event loop's exit code, or 1 when a runtime component
 // the window needs is missing (reported as "无法启动").

@@ -1,7 +1,12 @@
 // The program refuses to start, in the user's language and with exit code 1, when the window
 // cannot be shown: no display at all, or a platform plugin that cannot be loaded.
 
+#include "ui/start_up.h"
+
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -67,6 +72,19 @@ TEST(StartUp, TheOffscreenPlatformShowsTheWindowUntilItIsClosed) {
     EXPECT_FALSE(process.waitForFinished(1000));
     process.terminate();
     process.waitForFinished(10000);
+}
+
+TEST(StartUp, FilesGivenToTheProgramBecomeItsSources) {
+    const QTemporaryDir dir;
+    const QString doc = dir.filePath(QStringLiteral("报告.pdf"));
+    QFile(doc).open(QIODevice::WriteOnly);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    EXPECT_EQ(ui::sources_from_arguments({"tessvane", "报告.pdf", "--unknown-option",
+                                          dir.filePath("missing.pdf"), dir.path()}),
+              (QStringList{doc, dir.path()}));
+    EXPECT_TRUE(ui::sources_from_arguments({"tessvane"}).isEmpty());
+    QDir::setCurrent(before);
 }
 
 } // namespace
