@@ -231,6 +231,7 @@ void MainWindow::build_layout_tab() {
     font_family->setMinimumContentsLength(5);
     font_family->setMinimumWidth(75);
     font_family->setToolTip(texts::font_family_tip);
+    font_family->lineEdit()->setAccessibleName(QStringLiteral("默认字体"));
     font_size = spin(6, 48, defaults.font_size, QStringLiteral(" pt"), texts::font_size_tip);
     line_spacing = decimal_spin(1, 3, 2, 0.05, defaults.line_spacing, QStringLiteral(" 倍"),
                                 texts::line_spacing_tip);
@@ -348,6 +349,7 @@ QWidget* MainWindow::build_progress_card() {
     log_edit->document()->setMaximumBlockCount(200);
     log_edit->setLineWrapMode(QTextEdit::WidgetWidth);
     log_edit->setToolTip(texts::log_tip);
+    log_edit->setAccessibleName(QStringLiteral("日志"));
     layout->addWidget(log_edit, 1);
 
     auto* footer = new QHBoxLayout;

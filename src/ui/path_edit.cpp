@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QToolButton>
 #include <QUrl>
 
 #include <string>
@@ -57,6 +58,10 @@ PathEdit::PathEdit(bool directory_mode, QWidget* parent)
     : QLineEdit(parent), directory(directory_mode) {
     setAcceptDrops(true);
     setClearButtonEnabled(true);
+    // The built-in clear button is only an icon; assistive technology gets a name for it.
+    for (QToolButton* clear : findChildren<QToolButton*>()) {
+        clear->setAccessibleName(QStringLiteral("清空"));
+    }
 }
 
 void PathEdit::dragEnterEvent(QDragEnterEvent* event) {

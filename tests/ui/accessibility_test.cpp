@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
 #include <QLabel>
@@ -13,6 +15,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextEdit>
+
+#include <algorithm>
 
 namespace tessvane {
 namespace {
@@ -72,6 +77,25 @@ TEST(Accessibility, FieldsAreNamedByTheirLabels) {
             EXPECT_EQ(names.first(), button->text());
         }
         EXPECT_EQ(description(button), button->toolTip());
+    }
+
+    // Nothing a screen reader can reach is left without a name (the tab bar's scroll buttons are
+    // named by Qt itself).
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        // A spin box is reached as a whole, not through its inner line edit.
+        const bool inner = qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) != nullptr;
+        const bool reachable = widget->isVisible() && !inner &&
+                               (qobject_cast<QAbstractButton*>(widget) != nullptr ||
+                                qobject_cast<QLineEdit*>(widget) != nullptr ||
+                                qobject_cast<QTextEdit*>(widget) != nullptr);
+        if (!reachable) {
+            continue;
+        }
+        const QStringList names = announced_names(widget);
+        EXPECT_TRUE(std::any_of(names.begin(), names.end(),
+                                [](const QString& name) { return !name.isEmpty(); }))
+            << widget->metaObject()->className() << " in "
+            << widget->parentWidget()->metaObject()->className();
     }
 
     QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window->menuBar());
