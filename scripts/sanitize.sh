@@ -10,6 +10,8 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 
+# The test programs also run while they are built (the test lists are read from them).
+export LSAN_OPTIONS="suppressions=$here/tests/sanitizers/lsan.supp"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$(nproc)"
 ctest --preset asan -j "$(nproc)" \
