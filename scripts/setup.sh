@@ -10,9 +10,10 @@ packages=(
   cmake ninja-build pkg-config g++ git ca-certificates clang-format
   # libFuzzer for the fuzz targets (scripts/fuzz.sh)
   clang libclang-rt-14-dev
-  # libraries
+  # libraries (libqrencode: the QR codes drawn at build time)
   qtbase5-dev qtbase5-dev-tools libmupdf-dev zlib1g-dev libsqlite3-dev libjpeg62-turbo-dev
   libwebp-dev nlohmann-json3-dev libgtest-dev libicu-dev libuchardet-dev libzip-dev
+  libqrencode-dev
   # MuPDF's static library needs these, though its package does not say so
   libfreetype-dev libharfbuzz-dev libjbig2dec0-dev libopenjp2-7-dev libgumbo-dev libmujs-dev
   # fonts: Latin and CJK glyphs for typeset text and test documents; the URW clones of the
@@ -22,6 +23,10 @@ packages=(
   chromium
   # office engine: converts Word, spreadsheet and presentation files to PDF
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
+  # the Debian package and its tests: dpkg-shlibdeps finds its library dependencies; the
+  # validators of the desktop entry and the metainfo, the MIME database, the QR decoder, and
+  # strace to see where the installed window reads its icon
+  dpkg-dev desktop-file-utils appstream shared-mime-info zbar-tools strace
 )
 
 missing=()
