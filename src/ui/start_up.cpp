@@ -51,6 +51,8 @@ int run_window_program(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(APP_NAME);
     QApplication::setOrganizationName(ORGANISATION);
+    // Lets Wayland desktops match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.quorvin.Tessvane"));
     QApplication::setWindowIcon(QIcon(resource_path(QStringLiteral("icon.ico"))));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
