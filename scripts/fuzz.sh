@@ -36,6 +36,11 @@ cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"
 export LSAN_OPTIONS="suppressions=$here/tests/sanitizers/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
+# Targets that go through files (the DOCX route, the text reader) run several times faster on a
+# memory file system.
+if [[ -z "${TMPDIR:-}" && -d /dev/shm && -w /dev/shm ]]; then
+  export TMPDIR=/dev/shm
+fi
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
