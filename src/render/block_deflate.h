@@ -22,7 +22,7 @@ public:
     // with the zlib header, the last ends with the Adler-32.
     using Output = std::function<void(const std::uint8_t* data, std::size_t size)>;
 
-    static constexpr std::size_t default_block_bytes = std::size_t{256} << 10;
+    static constexpr std::size_t default_block_bytes = std::size_t{512} << 10;
     static constexpr std::size_t window_bytes = std::size_t{32} << 10;
 
     // `block_bytes` is at least window_bytes. Blocks are compressed on `pool`; at most
