@@ -1,6 +1,6 @@
 // Drawing strips on the worker pool and compressing PNG parts in blocks against the sequential
 // switch (TESSVANE_SEQUENTIAL=1), which does everything on one thread with one deflate stream:
-// the same pictures, JPEG files byte for byte, PNG streams valid and about as small, and a stop
+// the same pictures, JPEG and WebP files byte for byte, PNG streams valid and about as small, and a stop
 // at any point still publishing nothing.
 
 #include "model/options_json.h"
@@ -174,8 +174,8 @@ TEST(ParallelRendering, PicturesMatchTheSequentialPathInEveryFormatAndSplit) {
             EXPECT_EQ(b.pixels.height, a.height);
             EXPECT_TRUE(b.pixels.rgb == a.pixels.rgb)
                 << "mean difference " << mean_difference(a.pixels, b.pixels);
-            if (std::string(c.format) == "JPEG") {
-                EXPECT_TRUE(a.bytes == b.bytes) << "JPEG files differ";
+            if (std::string(c.format) != "PNG") {
+                EXPECT_TRUE(a.bytes == b.bytes) << "files differ";
             }
             if (std::string(c.format) == "PNG") {
                 std::string header;
