@@ -97,13 +97,32 @@ TEST(BlockDeflate, InflatesToTheInputWithHeaderAndAdlerOfTheWholeStream) {
     }
 }
 
+// A random pattern that repeats every 12 KB: only the dictionary lets a block start with
+// matches instead of the pattern's bytes again.
+std::vector<std::uint8_t> periodic(std::size_t size) {
+    std::vector<std::uint8_t> data(size);
+    std::mt19937 random(3);
+    for (std::size_t i = 0; i < 12000; ++i) {
+        data[i] = static_cast<std::uint8_t>(random());
+    }
+    for (std::size_t i = 12000; i < size; ++i) {
+        data[i] = data[i - 12000];
+    }
+    return data;
+}
+
 TEST(BlockDeflate, StaysWithinHalfAPercentOfTheSingleStream) {
     WorkerPool pool(2);
-    const auto input = page_like(std::size_t{24} << 20, 5);
-    const auto blocks = compress_in_blocks(input, pool, BlockDeflate::default_block_bytes, 1 << 20);
-    const auto single = single_stream(input);
-    EXPECT_LE(static_cast<double>(blocks.size()), 1.005 * static_cast<double>(single.size()))
-        << "blocks " << blocks.size() << " single " << single.size();
+    for (const auto& [name, input] : {std::pair{"page-like", page_like(std::size_t{24} << 20, 5)},
+                                      std::pair{"periodic", periodic(std::size_t{24} << 20)}}) {
+        SCOPED_TRACE(name);
+        const auto blocks =
+            compress_in_blocks(input, pool, BlockDeflate::default_block_bytes, 1 << 20);
+        const auto single = single_stream(input);
+        EXPECT_LE(static_cast<double>(blocks.size()), 1.005 * static_cast<double>(single.size()))
+            << "blocks " << blocks.size() << " single " << single.size();
+        EXPECT_EQ(inflate_all(blocks, input.size()), input);
+    }
 }
 
 TEST(BlockDeflate, OutputFailureStopsTheStreamAndAbandonWaitsForTheRest) {
