@@ -1,7 +1,7 @@
 // Drawing strips on the worker pool and compressing PNG parts in blocks against the sequential
 // switch (TESSVANE_SEQUENTIAL=1), which does everything on one thread with one deflate stream:
-// the same pictures, JPEG and WebP files byte for byte, PNG streams valid and about as small, and a stop
-// at any point still publishing nothing.
+// the same pictures, JPEG and WebP files byte for byte, PNG streams valid and about as small,
+// and a stop at any point still publishing nothing.
 
 #include "model/options_json.h"
 #include "render/document_job.h"
