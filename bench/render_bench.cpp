@@ -2,6 +2,8 @@
 // it with MuPDF rasterising alone and with the encoders alone on the same bytes. Run by hand;
 // see README.md for the options and the meaning of each column.
 
+#include "outside_tools.h"
+
 #include "model/limits.h"
 #include "model/options.h"
 #include "platform/qt_application.h"
@@ -12,6 +14,7 @@
 #include "render/mupdf.h"
 #include "render/renderer.h"
 #include "render/rgb_image.h"
+#include "render/worker_pool.h"
 
 #include <QColor>
 #include <QFont>
@@ -54,6 +57,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <jpeglib.h>
@@ -71,6 +75,25 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// CPU time of the calling thread. The in-process passes run on one thread, so their CPU time is
+// what they take on a core of their own, however busy the machine is with other work.
+struct CpuClock {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<CpuClock>;
+    static constexpr bool is_steady = true;
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec));
+    }
+};
+
+double seconds_since(CpuClock::time_point start) {
+    return std::chrono::duration<double>(CpuClock::now() - start).count();
 }
 
 std::string fixed(double value, int digits) {
@@ -441,7 +464,7 @@ public:
     // background and handed over, with padding and gaps as blank blocks of at most 128 rows:
     // the same blocks the engine's writers receive.
     void run(const std::vector<RowConsumer*>& consumers) {
-        const auto started = Clock::now();
+        const auto started = CpuClock::now();
         const bool compose = !consumers.empty();
         const Rgb background = parse_colour(options_.background);
         RgbImage strip;
@@ -521,7 +544,7 @@ public:
     double raster_seconds() const { return raster_seconds_; }
 
 private:
-    Clock::time_point created_ = Clock::now(); // first: the MuPDF context and document follow
+    CpuClock::time_point created_ = CpuClock::now(); // first: the MuPDF context and document follow
     Options options_;
     mupdf::Context context_;
     mupdf::Document document_;
@@ -606,7 +629,7 @@ private:
     void start_part(std::int64_t) override {}
 
     void part_rows(const RgbView& rows) override {
-        const auto started = Clock::now();
+        const auto started = CpuClock::now();
         const auto feed = static_cast<int>(limits::png_rows_per_feed);
         for (int first = 0; first < rows.height; first += feed) {
             const int count = std::min(feed, rows.height - first);
@@ -620,7 +643,7 @@ private:
     }
 
     void end_part() override {
-        const auto started = Clock::now();
+        const auto started = CpuClock::now();
         run(nullptr, 0, Z_FINISH);
         deflateReset(&stream_);
         seconds_ += seconds_since(started);
@@ -792,19 +815,19 @@ public:
 
 private:
     void start_part(std::int64_t rows) override {
-        const auto started = Clock::now();
+        const auto started = CpuClock::now();
         const bool ok = jpeg_begin(stream_.get(), width_, static_cast<int>(rows), quality_, dpi_);
         seconds_ += seconds_since(started);
         check(ok);
     }
     void part_rows(const RgbView& rows) override {
-        const auto started = Clock::now();
+        const auto started = CpuClock::now();
         const bool ok = jpeg_add(stream_.get(), &rows);
         seconds_ += seconds_since(started);
         check(ok);
     }
     void end_part() override {
-        const auto started = Clock::now();
+        const auto started = CpuClock::now();
         const bool ok = jpeg_end(stream_.get());
         seconds_ += seconds_since(started);
         check(ok);
@@ -1110,6 +1133,7 @@ struct Settings {
     std::vector<fs::path> documents;   // given PDFs
     bool generated = true;
     int repeat = 1;
+    bool tools = true; // pdftoppm + vips arrayjoin for PNG
     fs::path csv;
 };
 
@@ -1131,11 +1155,16 @@ struct Row {
     double encode = 0;
     double cpu = 0;
     std::int64_t pixels = 0;
+    int cores = 1;       // worker threads of the engine on this machine
+    double outside = -1; // pdftoppm + vips arrayjoin, PNG only; -1 when not measured
 
     double per_page() const { return wall / pages; }
     double megapixels_per_second() const { return static_cast<double>(pixels) / 1e6 / wall; }
     double ratio_max() const { return wall / std::max(raster, encode); }
     double ratio_sum() const { return wall / (raster + encode); }
+    // Both halves spread over every core: the wall time a perfect pipeline would need.
+    double ideal() const { return (raster + encode) / (sequential ? 1 : cores); }
+    double ratio_ideal() const { return wall / ideal(); }
 };
 
 constexpr double overlap_target = 1.15;
@@ -1158,7 +1187,8 @@ int usage(const char* problem) {
         "  --doc PDF        also measure this PDF (repeatable); with --doc and no --pages or\n"
         "                   --kinds only the given PDFs are measured\n"
         "  --repeat N       rounds of every measurement: medians, highest RSS (default 1)\n"
-        "  --csv FILE       also write the rows as CSV\n",
+        "  --csv FILE       also write the rows as CSV\n"
+        "  --tools yes|no   also time pdftoppm + vips arrayjoin for PNG (default yes)\n",
         problem != nullptr ? problem : "", problem != nullptr ? "\n" : "");
     return 2;
 }
@@ -1239,6 +1269,11 @@ std::optional<Settings> parse_arguments(int argc, char** argv) {
             s.repeat = positive_number(value);
         } else if (arg == "--csv") {
             s.csv = utf8_path(value);
+        } else if (arg == "--tools") {
+            if (value != "yes" && value != "no") {
+                throw std::invalid_argument("--tools takes yes or no");
+            }
+            s.tools = value == "yes";
         } else {
             throw std::invalid_argument("unknown argument " + arg);
         }
@@ -1264,16 +1299,18 @@ double median(std::vector<double> values) {
 
 void print_table(const std::vector<Row>& rows) {
     std::printf("| document | pages | format | mode | wall s | s/page | raw MP/s | peak RSS MB | "
-                "raster-only s | encode-only s | wall/max | wall/sum | CPU s |\n");
-    std::printf("|---|--:|---|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
+                "raster-only s | encode-only s | wall/max | wall/sum | wall/ideal | CPU s | "
+                "pdftoppm+vips s |\n");
+    std::printf("|---|--:|---|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
     for (const Row& r : rows) {
-        std::printf("| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n",
-                    r.document.c_str(), r.pages, r.format.c_str(),
-                    r.sequential ? "sequential" : "threaded", fixed(r.wall, 2).c_str(),
-                    fixed(r.per_page(), 3).c_str(), fixed(r.megapixels_per_second(), 1).c_str(),
-                    fixed(r.rss_mb, 1).c_str(), fixed(r.raster, 2).c_str(),
-                    fixed(r.encode, 2).c_str(), fixed(r.ratio_max(), 2).c_str(),
-                    fixed(r.ratio_sum(), 2).c_str(), fixed(r.cpu, 2).c_str());
+        std::printf(
+            "| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n",
+            r.document.c_str(), r.pages, r.format.c_str(), r.sequential ? "sequential" : "threaded",
+            fixed(r.wall, 2).c_str(), fixed(r.per_page(), 3).c_str(),
+            fixed(r.megapixels_per_second(), 1).c_str(), fixed(r.rss_mb, 1).c_str(),
+            fixed(r.raster, 2).c_str(), fixed(r.encode, 2).c_str(), fixed(r.ratio_max(), 2).c_str(),
+            fixed(r.ratio_sum(), 2).c_str(), fixed(r.ratio_ideal(), 2).c_str(),
+            fixed(r.cpu, 2).c_str(), r.outside < 0 ? "-" : fixed(r.outside, 2).c_str());
     }
 }
 
@@ -1320,9 +1357,9 @@ int print_targets(const std::vector<Row>& rows) {
                  "RSS < 100   " + name + ": " + fixed(r.rss_mb, 1) + " MB");
         }
         if (!r.sequential) {
-            line(r.ratio_max() <= overlap_target,
-                 "overlap     " + name + ": wall/max(raster, encode) = " + fixed(r.ratio_max(), 2) +
-                     " (target <= 1.15)");
+            line(r.ratio_ideal() <= overlap_target,
+                 "all cores   " + name + ": wall/((raster + encode)/" + std::to_string(r.cores) +
+                     ") = " + fixed(r.ratio_ideal(), 2) + " (target <= 1.15)");
         }
         line(r.ratio_sum() <= overlap_target,
              "no worse    " + name + ": wall/(raster + encode) = " + fixed(r.ratio_sum(), 2) +
@@ -1334,14 +1371,15 @@ int print_targets(const std::vector<Row>& rows) {
 void write_csv(const fs::path& path, const std::vector<Row>& rows) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << "document,pages,format,mode,wall_s,s_per_page,raw_mp_per_s,peak_rss_mb,raster_only_s,"
-           "encode_only_s,wall_over_max,wall_over_sum,cpu_s\n";
+           "encode_only_s,wall_over_max,wall_over_sum,wall_over_ideal,cpu_s,outside_tools_s\n";
     for (const Row& r : rows) {
         out << r.document << ',' << r.pages << ',' << r.format << ','
             << (r.sequential ? "sequential" : "threaded") << ',' << fixed(r.wall, 4) << ','
             << fixed(r.per_page(), 5) << ',' << fixed(r.megapixels_per_second(), 3) << ','
             << fixed(r.rss_mb, 2) << ',' << fixed(r.raster, 4) << ',' << fixed(r.encode, 4) << ','
-            << fixed(r.ratio_max(), 4) << ',' << fixed(r.ratio_sum(), 4) << ',' << fixed(r.cpu, 3)
-            << '\n';
+            << fixed(r.ratio_max(), 4) << ',' << fixed(r.ratio_sum(), 4) << ','
+            << fixed(r.ratio_ideal(), 4) << ',' << fixed(r.cpu, 3) << ','
+            << (r.outside < 0 ? "" : fixed(r.outside, 4)) << '\n';
     }
     if (!out) {
         throw std::runtime_error("cannot write " + path_utf8(path));
@@ -1393,6 +1431,19 @@ void measure_document(const Settings& s, Launcher& launcher, const Document& doc
         std::fprintf(stderr, "\n");
     }
 
+    std::vector<double> outside_times;
+    const bool png = std::find(s.formats.begin(), s.formats.end(), "PNG") != s.formats.end();
+    if (s.tools && png && bench_support::outside_tools_missing().empty()) {
+        for (int k = 0; k < s.repeat; ++k) {
+            std::fprintf(stderr, "%s: pdftoppm + vips arrayjoin, round %d of %d ...\n",
+                         doc.name.c_str(), k + 1, s.repeat);
+            const auto tools =
+                bench_support::run_outside_tools(doc.path, defaults.width, s.work / "tools");
+            std::fprintf(stderr, "  pdftoppm %.2f s, vips %.2f s\n", tools.pdftoppm, tools.vips);
+            outside_times.push_back(tools.total());
+        }
+    }
+
     for (const auto& format : s.formats) {
         for (bool sequential : s.modes) {
             std::vector<double> walls;
@@ -1428,6 +1479,10 @@ void measure_document(const Settings& s, Launcher& launcher, const Document& doc
             row.raster = median(raster_times);
             row.encode = median(encode_times[format]);
             row.pixels = std::int64_t{width} * height;
+            row.cores = machine_worker_threads();
+            if (format == "PNG" && !outside_times.empty()) {
+                row.outside = median(outside_times);
+            }
             rows.push_back(row);
         }
     }
@@ -1480,9 +1535,19 @@ int run(const Settings& s, Launcher& launcher) {
                 strips.c_str());
     std::printf("encode-only: PNG = deflate level %d over filter-0 scanlines fed %d rows at a "
                 "time, new stream per part; JPEG = libjpeg-turbo quality %d 4:4:4 "
-                "fed block by block, one stream per part\n\n",
+                "fed block by block, one stream per part\n",
                 limits::png_compression_level, static_cast<int>(limits::png_rows_per_feed),
                 defaults.quality);
+    if (s.tools && bench_support::outside_tools_missing() != "") {
+        std::printf("pdftoppm+vips: %s\n", bench_support::outside_tools_missing().c_str());
+    } else if (s.tools) {
+        std::printf("pdftoppm+vips: pdftoppm -png -scale-to-x %d of every page, then vips "
+                    "arrayjoin --across 1 into one PNG (no margins)\n",
+                    defaults.width);
+    }
+    std::printf("ideal: (raster-only + encode-only) / %d engine worker threads (1 when "
+                "sequential)\n\n",
+                machine_worker_threads());
     print_table(rows);
     const int misses = print_targets(rows);
     std::printf("\n%d target%s missed\n", misses, misses == 1 ? "" : "s");

@@ -37,7 +37,8 @@ std::string ImageSink::part_file_name(int n) {
 ImageSink::ImageSink(JobContext& context, Database& database, int width, std::int64_t height,
                      const std::filesystem::path& stage, bool threaded)
     : context_(context), database_(database), width_(width), height_(height), stage_(stage),
-      background_(parse_colour(context.options.background)), pipeline_(threaded) {
+      background_(parse_colour(context.options.background)),
+      pool_(threaded ? &shared_worker_pool() : nullptr), pipeline_(threaded) {
     limit_ = part_limit(context_.options, width_);
     total_parts_ = (height_ + limit_ - 1) / limit_;
     if (total_parts_ > 1) {
@@ -59,8 +60,8 @@ void ImageSink::start() {
     open_ = true;
     pending_[part_] = {path_, part_height_};
     pipeline_.open(part_, [options = context_.options, path = path_, width = width_,
-                           rows = static_cast<int>(part_height_)] {
-        return make_part_writer(options, path, width, rows);
+                           rows = static_cast<int>(part_height_), pool = pool_] {
+        return make_part_writer(options, path, width, rows, pool);
     });
 }
 

@@ -4,12 +4,15 @@
 // directory. Every completed part is recorded in the job database's `outputs` table, committed
 // at once, so the table never names an incomplete file.
 //
-// Encoding runs on a second thread (see EncodePipeline). Call flush() after the last row to
-// wait for it; close() always, at the end, to abandon whatever is still open.
+// Encoding runs on a second thread (see EncodePipeline), and PNG parts are compressed on the
+// shared worker pool; `threaded` false does both on the caller's thread with one deflate
+// stream. Call flush() after the last row to wait for it; close() always, at the end, to
+// abandon whatever is still open.
 
 #include "model/job_context.h"
 #include "render/encode_pipeline.h"
 #include "render/rgb_image.h"
+#include "render/worker_pool.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -71,6 +74,7 @@ private:
     int recorded_ = 0;
     std::map<int, std::pair<std::filesystem::path, std::int64_t>> pending_;
     RgbImage blank_block_;
+    WorkerPool* pool_;
     EncodePipeline pipeline_;
 };
 

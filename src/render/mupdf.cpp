@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
+#include <mutex>
 #include <new>
 
 namespace tessvane::mupdf {
@@ -92,6 +94,31 @@ fz_pixmap* render_clip(fz_context* ctx, fz_display_list* list, fz_matrix ctm, fz
         failure->capture(ctx);
     }
     return pix;
+}
+
+// Like render_clip, into the caller's memory (already white).
+void draw_into(fz_context* ctx, fz_display_list* list, fz_matrix ctm, fz_irect clip,
+               unsigned char* samples, int stride, Failure* failure) {
+    fz_pixmap* pix = nullptr;
+    fz_device* dev = nullptr;
+    fz_var(pix);
+    fz_var(dev);
+    fz_try(ctx) {
+        pix = fz_new_pixmap_with_data(ctx, fz_device_rgb(ctx), clip.x1 - clip.x0, clip.y1 - clip.y0,
+                                      nullptr, 0, stride, samples);
+        pix->x = clip.x0;
+        pix->y = clip.y0;
+        dev = fz_new_draw_device_with_bbox(ctx, fz_identity, pix, &clip);
+        fz_run_display_list(ctx, list, dev, ctm, fz_rect_from_irect(clip), nullptr);
+        fz_close_device(ctx, dev);
+    }
+    fz_always(ctx) {
+        fz_drop_device(ctx, dev);
+        fz_drop_pixmap(ctx, pix);
+    }
+    fz_catch(ctx) {
+        failure->capture(ctx);
+    }
 }
 
 // The inner nodes of the page tree, each held by one reference so that dropping unused objects
@@ -320,8 +347,20 @@ struct Context::Allocator {
     static void release(void*, void* block) { std::free(block); }
 };
 
-Context::Context(std::size_t store_bytes) : allocator_(std::make_unique<Allocator>()) {
-    ctx_ = fz_new_context(&allocator_->functions, nullptr, store_bytes);
+// MuPDF's locks: one mutex per lock number.
+struct Context::Locks {
+    fz_locks_context functions{this, lock, unlock};
+    std::mutex mutexes[FZ_LOCK_MAX];
+
+    static void lock(void* user, int number) { static_cast<Locks*>(user)->mutexes[number].lock(); }
+    static void unlock(void* user, int number) {
+        static_cast<Locks*>(user)->mutexes[number].unlock();
+    }
+};
+
+Context::Context(std::size_t store_bytes)
+    : allocator_(std::make_unique<Allocator>()), locks_(std::make_unique<Locks>()) {
+    ctx_ = fz_new_context(&allocator_->functions, &locks_->functions, store_bytes);
     if (ctx_ == nullptr) {
         throw Error("无法初始化 MuPDF。");
     }
@@ -347,6 +386,17 @@ Context::~Context() {
 
 bool Context::out_of_memory() const noexcept {
     return allocator_->refused.load(std::memory_order_relaxed);
+}
+
+ThreadContext::ThreadContext(Context& base) : base_(base) {
+    ctx_ = fz_clone_context(base_.get());
+    if (ctx_ == nullptr) {
+        throw std::bad_alloc();
+    }
+}
+
+ThreadContext::~ThreadContext() {
+    fz_drop_context(ctx_);
 }
 
 Document::Document(Context& context, const std::filesystem::path& path) : context_(context) {
@@ -535,6 +585,25 @@ Pixmap::Pixmap(Context& context, DisplayList& list, const Rect& page, float scal
         throw std::bad_alloc();
     }
     pix_ = pix;
+}
+
+void draw_clip(ThreadContext& context, DisplayList& list, const Rect& page, float scale,
+               const IRect& clip, std::uint8_t* samples, std::size_t stride) {
+    const auto row_bytes = static_cast<std::size_t>(clip.width()) * 3;
+    if (clip.width() <= 0 || clip.height() <= 0 || stride < row_bytes || stride > INT_MAX) {
+        throw Error("MuPDF: invalid drawing area");
+    }
+    for (std::int64_t y = 0; y < clip.height(); ++y) {
+        std::memset(samples + static_cast<std::size_t>(y) * stride, 255, row_bytes);
+    }
+    Failure failure;
+    const fz_irect box{clip.x0, clip.y0, clip.x1, clip.y1};
+    draw_into(context.get(), list.get(), page_matrix(page, scale), box, samples,
+              static_cast<int>(stride), &failure);
+    failure.raise_if_failed();
+    if (context.base().out_of_memory()) {
+        throw std::bad_alloc();
+    }
 }
 
 Pixmap::~Pixmap() {

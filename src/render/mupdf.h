@@ -1,7 +1,8 @@
 #pragma once
 // RAII wrappers over the MuPDF objects the renderer uses. MuPDF errors become tessvane::Error
 // carrying MuPDF's own message; no C++ exception ever crosses a MuPDF jump frame.
-// All objects of one MuContext must be used on one thread and destroyed before the context.
+// All objects of one Context must be used on one thread and destroyed before the context; other
+// threads draw display lists through a ThreadContext of their own.
 
 #include <cstdint>
 #include <filesystem>
@@ -34,7 +35,8 @@ IRect scaled_bounds(const Rect& rect, float scale);
 
 class Context {
 public:
-    // `store_bytes` caps MuPDF's resource cache.
+    // `store_bytes` caps MuPDF's resource cache. The context has MuPDF's locks, so that
+    // ThreadContexts of it may draw on other threads.
     explicit Context(std::size_t store_bytes = 32u << 20);
     ~Context();
     Context(const Context&) = delete;
@@ -49,7 +51,26 @@ public:
 
 private:
     struct Allocator;
+    struct Locks;
     std::unique_ptr<Allocator> allocator_;
+    std::unique_ptr<Locks> locks_;
+    fz_context* ctx_ = nullptr;
+};
+
+// A clone of a Context for one more thread: it shares the allocator, the resource store and the
+// locks, and has an error stack of its own. It may move between threads but is used by one at a
+// time, and goes before the Context.
+class ThreadContext {
+public:
+    explicit ThreadContext(Context& base);
+    ~ThreadContext();
+    ThreadContext(const ThreadContext&) = delete;
+    ThreadContext& operator=(const ThreadContext&) = delete;
+    fz_context* get() const { return ctx_; }
+    Context& base() const { return base_; }
+
+private:
+    Context& base_;
     fz_context* ctx_ = nullptr;
 };
 
@@ -139,6 +160,12 @@ private:
     Context& context_;
     fz_pixmap* pix_ = nullptr;
 };
+
+// Rasterises `list` as Pixmap does (same matrix, same clip, on white), but into memory of the
+// caller: clip.height() rows of clip.width() * 3 bytes, `stride` bytes apart. The list's context
+// and `context`'s base must be the same. Fails like Pixmap.
+void draw_clip(ThreadContext& context, DisplayList& list, const Rect& page, float scale,
+               const IRect& clip, std::uint8_t* samples, std::size_t stride);
 
 // The device rectangle of a whole page at `scale` (what Pixmap calls the page bounds).
 IRect page_pixel_bounds(const Rect& page, float scale);

@@ -10,8 +10,8 @@ namespace {
 
 class PngPart final : public PartWriter {
 public:
-    PngPart(const std::filesystem::path& path, int width, int height, int dpi)
-        : writer_(path, width, height, dpi) {}
+    PngPart(const std::filesystem::path& path, int width, int height, int dpi, WorkerPool* pool)
+        : writer_(path, width, height, dpi, pool) {}
     void write(const RgbView& rows) override { writer_.write(rows); }
     void finish() override { writer_.finish(); }
     void close() noexcept override { writer_.close(); }
@@ -57,10 +57,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<PartWriter>
-make_part_writer(const Options& options, const std::filesystem::path& path, int width, int height) {
+std::unique_ptr<PartWriter> make_part_writer(const Options& options,
+                                             const std::filesystem::path& path, int width,
+                                             int height, WorkerPool* pool) {
     if (options.image_format == "PNG") {
-        return std::make_unique<PngPart>(path, width, height, options.dpi);
+        return std::make_unique<PngPart>(path, width, height, options.dpi, pool);
     }
     if (options.image_format == "JPEG") {
         return std::make_unique<JpegPart>(path, width, height, options.quality, options.dpi);

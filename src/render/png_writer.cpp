@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "model/limits.h"
+#include "render/block_deflate.h"
 #include "render/output_file.h"
 
 #include <zlib.h>
@@ -103,7 +104,8 @@ struct PngWriter::State {
     int height;
     std::int64_t rows = 0;
     bool open = true;
-    Deflater compressor;
+    Deflater compressor;                  // the single stream, when there is no pool
+    std::unique_ptr<BlockDeflate> blocks; // the stream in blocks on a pool
     std::size_t row_bytes = 0;            // filter byte plus pixel bytes
     std::vector<std::uint8_t> scanlines;  // one feed; the filter bytes stay 0
     std::vector<std::uint8_t> compressed; // deflate output of one feed
@@ -133,6 +135,21 @@ struct PngWriter::State {
         }
     }
 
+    void put_idat(const std::uint8_t* data, std::size_t size) {
+        put_chunk("IDAT", data, size);
+        if (pending.size() >= file_batch_bytes) {
+            flush_pending();
+        }
+    }
+
+    void end_compression() noexcept {
+        if (blocks) {
+            blocks->abandon();
+            blocks.reset();
+        }
+        compressor.end();
+    }
+
     void release_buffers() noexcept {
         std::vector<std::uint8_t>().swap(scanlines);
         std::vector<std::uint8_t>().swap(compressed);
@@ -140,17 +157,28 @@ struct PngWriter::State {
     }
 };
 
-PngWriter::PngWriter(const std::filesystem::path& path, int width, int height, int dpi) {
+PngWriter::PngWriter(const std::filesystem::path& path, int width, int height, int dpi,
+                     WorkerPool* pool) {
     if (width <= 0 || height <= 0) {
         throw std::invalid_argument("PngWriter: width and height must be positive");
     }
     state_ = std::make_unique<State>(path, width, height);
     State& s = *state_;
     s.row_bytes = static_cast<std::size_t>(width) * 3 + 1;
-    const auto feed_rows = static_cast<std::size_t>(limits::png_rows_per_feed);
-    s.scanlines.assign(s.row_bytes * feed_rows, 0);
-    s.compressed.resize(s.compressor.bound(s.scanlines.size()));
-    s.pending.reserve(file_batch_bytes + s.compressed.size() + 64);
+    if (pool != nullptr) {
+        s.compressor.end();
+        s.blocks = std::make_unique<BlockDeflate>(
+            *pool, limits::png_compression_level,
+            [state = &s](const std::uint8_t* data, std::size_t size) {
+                state->put_idat(data, size);
+            });
+        s.pending.reserve(file_batch_bytes + BlockDeflate::default_block_bytes);
+    } else {
+        const auto feed_rows = static_cast<std::size_t>(limits::png_rows_per_feed);
+        s.scanlines.assign(s.row_bytes * feed_rows, 0);
+        s.compressed.resize(s.compressor.bound(s.scanlines.size()));
+        s.pending.reserve(file_batch_bytes + s.compressed.size() + 64);
+    }
 
     s.pending.insert(s.pending.end(), png_signature.begin(), png_signature.end());
     std::uint8_t header[13];
@@ -212,6 +240,15 @@ void PngWriter::write(const RgbView& block) {
         throw std::invalid_argument("PngWriter: block width differs from the image width");
     }
     const std::size_t pixel_bytes = s.row_bytes - 1;
+    if (s.blocks) {
+        const std::uint8_t filter = 0;
+        for (int r = 0; r < block.height; ++r) {
+            s.blocks->write(&filter, 1);
+            s.blocks->write(block.row(r), pixel_bytes);
+        }
+        s.rows += block.height;
+        return;
+    }
     const int feed_rows = static_cast<int>(limits::png_rows_per_feed);
     for (int first = 0; first < block.height; first += feed_rows) {
         const int count = std::min(feed_rows, block.height - first);
@@ -223,10 +260,7 @@ void PngWriter::write(const RgbView& block) {
             s.compressor.run(s.scanlines.data(), s.row_bytes * static_cast<std::size_t>(count),
                              Z_NO_FLUSH, s.compressed);
         if (produced > 0) {
-            s.put_chunk("IDAT", s.compressed.data(), produced);
-            if (s.pending.size() >= file_batch_bytes) {
-                s.flush_pending();
-            }
+            s.put_idat(s.compressed.data(), produced);
         }
     }
     s.rows += block.height;
@@ -241,9 +275,13 @@ void PngWriter::finish() {
         if (s.rows != s.height) {
             throw Error("PNG 写入行数校验失败。");
         }
-        const std::size_t produced = s.compressor.run(nullptr, 0, Z_FINISH, s.compressed);
-        if (produced > 0) {
-            s.put_chunk("IDAT", s.compressed.data(), produced);
+        if (s.blocks) {
+            s.blocks->finish();
+        } else {
+            const std::size_t produced = s.compressor.run(nullptr, 0, Z_FINISH, s.compressed);
+            if (produced > 0) {
+                s.put_chunk("IDAT", s.compressed.data(), produced);
+            }
         }
         s.put_chunk("IEND", nullptr, 0);
         s.flush_pending();
@@ -253,7 +291,7 @@ void PngWriter::finish() {
         throw;
     }
     s.open = false;
-    s.compressor.end();
+    s.end_compression();
     s.release_buffers();
 }
 
@@ -262,13 +300,13 @@ void PngWriter::close() noexcept {
         return;
     }
     State& s = *state_;
+    s.end_compression(); // no block reaches the file after this
     // Keep what has been produced so far; a failure here changes nothing for the caller.
     if (!s.pending.empty()) {
         s.file.try_write(s.pending.data(), s.pending.size());
     }
     s.file.abandon();
     s.open = false;
-    s.compressor.end();
     s.release_buffers();
 }
 

@@ -2,6 +2,7 @@
 // Streaming PNG encoder: 8-bit RGB, no interlace, rows fed in blocks from top to bottom.
 
 #include "render/rgb_image.h"
+#include "render/worker_pool.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -11,9 +12,13 @@
 
 namespace tessvane {
 
-// Writes one PNG file of a declared size while its rows arrive, holding at most one block of
-// 64 scanlines and the compressed bytes of one feed in memory. The file gets the signature,
+// Writes one PNG file of a declared size while its rows arrive. The file gets the signature,
 // IHDR, pHYs (density from `dpi`), IDAT chunks and IEND, and nothing else.
+//
+// Without a pool, one deflate stream runs on the calling thread, fed 64 scanlines at a time.
+// With a pool, the scanlines are compressed in blocks on the pool's threads (BlockDeflate): the
+// same image in one ordinary zlib stream of about the same size, each block's output an IDAT
+// chunk. Either way memory holds a few blocks, never the image.
 //
 // Calling order: constructor, any number of `write`, then `finish` (complete file) or `close`
 // (file left incomplete). The destructor calls `close`. The writer keeps no global state and
@@ -21,7 +26,8 @@ namespace tessvane {
 class PngWriter {
 public:
     // Creates or truncates `path` and writes signature, IHDR and pHYs. Throws SystemError.
-    PngWriter(const std::filesystem::path& path, int width, int height, int dpi);
+    PngWriter(const std::filesystem::path& path, int width, int height, int dpi,
+              WorkerPool* pool = nullptr);
     ~PngWriter();
     PngWriter(PngWriter&&) noexcept;
     PngWriter& operator=(PngWriter&&) noexcept;

@@ -10,40 +10,17 @@
 #include "prepare/preparation.h"
 #include "render/image_sink.h"
 #include "render/mupdf.h"
+#include "render/strip_drawer.h"
+#include "render/worker_pool.h"
 
 #include <algorithm>
-#include <cstring>
+#include <deque>
+#include <memory>
 #include <optional>
 
 namespace tessvane {
 
 namespace {
-
-// One row of the long image: background, the page's pixels at `offset`, background.
-// Geometry that does not fit the strip (a negative offset, rows wider or higher than the strip)
-// is refused before any byte is copied.
-void compose_rows(RgbImage& strip, const RgbView& page_rows, int offset, Rgb background) {
-    const int width = strip.width();
-    if (offset < 0 || page_rows.width < 0 || page_rows.height < 0 ||
-        std::int64_t{offset} + page_rows.width > width || page_rows.height > strip.height()) {
-        throw Error("页面位置超出长图范围，无法拼接。");
-    }
-    for (int y = 0; y < page_rows.height; ++y) {
-        std::uint8_t* out = strip.data() + strip.stride() * static_cast<std::size_t>(y);
-        for (int x = 0; x < offset; ++x) {
-            out[3 * x] = background.r;
-            out[3 * x + 1] = background.g;
-            out[3 * x + 2] = background.b;
-        }
-        std::memcpy(out + 3 * static_cast<std::size_t>(offset), page_rows.row(y),
-                    3 * static_cast<std::size_t>(page_rows.width));
-        for (int x = offset + page_rows.width; x < width; ++x) {
-            out[3 * x] = background.r;
-            out[3 * x + 1] = background.g;
-            out[3 * x + 2] = background.b;
-        }
-    }
-}
 
 struct Plan {
     int selected_count = 0;
@@ -118,57 +95,94 @@ void check_free_space(const Plan& plan, const std::filesystem::path& stage, cons
     }
 }
 
+// Pages are loaded and recorded on this thread in order; their strips are drawn by the
+// StripDrawer (several at once on the pool, when there is one) and written in order. Stop tests
+// come once per page, before it is loaded, and once per strip, before it is written.
 void render_pages(mupdf::Document& document, Database& database, ImageSink& sink, const Plan& plan,
-                  JobContext& context) {
+                  JobContext& context, WorkerPool* pool) {
     const Options& o = context.options;
     const Rgb background = parse_colour(o.background);
     const int canvas_width = static_cast<int>(plan.canvas_width);
     const int strip_height = strip_rows(o.memory_mb, canvas_width);
-    RgbImage strip;
-    strip.reset(canvas_width, strip_height, background);
 
-    sink.blank(o.padding);
+    struct Pending {
+        int seq = 0;
+        std::shared_ptr<PageDrawing> page;
+        int requested = 0; // rows asked of the drawer
+        int taken = 0;     // rows written
+    };
+    std::deque<Pending> pages; // before the drawer: its strips use the drawings
+    StripDrawer drawer(document.context(), pool, canvas_width, strip_height, background);
+
     auto rows = database.prepare("SELECT * FROM pages ORDER BY seq");
-    std::int64_t rows_done = o.padding;
-    while (rows.step()) {
+    bool more_pages = true;
+    const auto load_next = [&] {
+        if (!more_pages || !rows.step()) {
+            more_pages = false;
+            return false;
+        }
         context.check();
-        const auto seq = static_cast<int>(rows.column_int(0));
+        Pending next;
+        next.seq = static_cast<int>(rows.column_int(0));
         const auto index = static_cast<int>(rows.column_int(1));
-        const auto scale = static_cast<float>(rows.column_double(2));
-        const auto width = static_cast<int>(rows.column_int(3));
-        const auto height = static_cast<int>(rows.column_int(4));
-
         std::optional<mupdf::Page> page(std::in_place, document, index);
-        const mupdf::Rect rect = page->bounds();
-        const mupdf::IRect bounds = mupdf::page_pixel_bounds(rect, scale);
-        mupdf::DisplayList list(document.context(), *page);
+        next.page = std::make_shared<PageDrawing>(document.context(), *page);
+        PageDrawing& drawing = *next.page;
+        drawing.scale = static_cast<float>(rows.column_double(2));
+        drawing.width = static_cast<int>(rows.column_int(3));
+        drawing.height = static_cast<int>(rows.column_int(4));
+        drawing.rect = page->bounds();
+        drawing.bounds = mupdf::page_pixel_bounds(drawing.rect, drawing.scale);
+        drawing.offset_x = (canvas_width - drawing.width) / 2;
+        if (drawing.bounds.width() < drawing.width || drawing.bounds.height() < drawing.height) {
+            throw Error("长图完整性校验失败，未发布输出。");
+        }
         page.reset(); // the display list holds everything the strips need
         document.release_unused_objects();
-        const int offset_x = (canvas_width - width) / 2;
-
-        for (int r = 0; r < height; r += strip_height) {
-            context.check();
-            const int k = std::min(strip_height, height - r);
-            const mupdf::IRect clip{bounds.x0, bounds.y0 + std::max(0, r - 2), bounds.x0 + width,
-                                    bounds.y0 + std::min(height, r + k + 2)};
-            mupdf::Pixmap tile(document.context(), list, rect, scale, clip);
-            const RgbView view{tile.samples(), tile.width(), tile.height(), tile.stride()};
-            const int top = bounds.y0 + r - tile.y();
-            if (top < 0 || top + k > tile.height() || tile.width() < width) {
-                throw Error("长图完整性校验失败，未发布输出。");
+        pages.push_back(std::move(next));
+        return true;
+    };
+    // Keeps the drawer busy: asks for the next strips, loading pages as they are reached.
+    const auto request_more = [&] {
+        while (drawer.has_room()) {
+            if (pages.empty() || pages.back().requested == pages.back().page->height) {
+                if (!load_next()) {
+                    return;
+                }
             }
-            compose_rows(strip, view.crop(bounds.x0 - tile.x(), top, width, k), offset_x,
-                         background);
-            sink.write(strip.view().rows(0, k));
+            Pending& last = pages.back();
+            const int k = std::min(strip_height, last.page->height - last.requested);
+            drawer.request(last.page, last.requested, k);
+            last.requested += k;
         }
-        rows_done += height;
-        if (seq != plan.selected_count) {
+    };
+
+    sink.blank(o.padding);
+    std::int64_t rows_done = o.padding;
+    for (;;) {
+        request_more();
+        if (drawer.empty()) {
+            break;
+        }
+        context.check();
+        const RgbView strip = drawer.take();
+        sink.write(strip);
+        drawer.pop();
+        Pending& current = pages.front();
+        current.taken += strip.height;
+        if (current.taken < current.page->height) {
+            continue;
+        }
+        rows_done += current.page->height;
+        if (current.seq != plan.selected_count) {
             sink.blank(o.gap);
             rows_done += o.gap;
         }
-        context.progress(
-            0.25 + 0.7 * static_cast<double>(rows_done) / static_cast<double>(plan.total_height),
-            "渲染页面 · " + std::to_string(seq) + "/" + std::to_string(plan.selected_count));
+        context.progress(0.25 + 0.7 * static_cast<double>(rows_done) /
+                                    static_cast<double>(plan.total_height),
+                         "渲染页面 · " + std::to_string(current.seq) + "/" +
+                             std::to_string(plan.selected_count));
+        pages.pop_front();
     }
     sink.blank(o.padding);
     sink.flush();
@@ -216,7 +230,8 @@ RenderResult render_document(const std::filesystem::path& source,
         ImageSink sink(context, result.database, static_cast<int>(plan.canvas_width),
                        plan.total_height, stage);
         try {
-            render_pages(document, result.database, sink, plan, context);
+            render_pages(document, result.database, sink, plan, context,
+                         default_threaded_encoding() ? &shared_worker_pool() : nullptr);
         } catch (...) {
             sink.close();
             throw;

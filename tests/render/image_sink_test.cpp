@@ -171,7 +171,9 @@ TEST(ImageSink, JpegAndWebpPartsFollowTheMemoryLimit) {
     }
 }
 
-TEST(ImageSink, ThreadedAndInlineEncodingWriteIdenticalFiles) {
+// Threaded, PNG parts are compressed in blocks on the pool: the same pictures in a stream of
+// other bytes. JPEG files are the same bytes.
+TEST(ImageSink, ThreadedAndInlineEncodingWriteIdenticalPictures) {
     for (const char* format : {"PNG", "JPEG"}) {
         SCOPED_TRACE(format);
         Options o;
@@ -179,6 +181,7 @@ TEST(ImageSink, ThreadedAndInlineEncodingWriteIdenticalFiles) {
         o.max_height = 250;
         JobFolders a, b;
         std::vector<std::string> files[2];
+        std::vector<Pixels> pictures[2];
         int i = 0;
         for (bool threaded : {false, true}) {
             JobFolders& f = threaded ? b : a;
@@ -196,11 +199,18 @@ TEST(ImageSink, ThreadedAndInlineEncodingWriteIdenticalFiles) {
             sink.close();
             for (const auto& row : output_rows(db)) {
                 files[i].push_back(read_file(row.name));
+                pictures[i].push_back(decode_image(row.name));
             }
             ++i;
         }
         ASSERT_EQ(files[0].size(), 4u);
-        EXPECT_TRUE(files[0] == files[1]);
+        ASSERT_EQ(pictures[1].size(), 4u);
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_TRUE(pictures[0][k].rgb == pictures[1][k].rgb) << "part " << k + 1;
+        }
+        if (std::string(format) == "JPEG") {
+            EXPECT_TRUE(files[0] == files[1]);
+        }
     }
 }
 

@@ -1,0 +1,124 @@
+#include "render/strip_drawer.h"
+
+#include "base/errors.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace tessvane {
+
+namespace {
+
+// Rows drawn above and below a strip's own, as the strip's clip takes them, so that the
+// rasteriser sees the same neighbourhood at a strip edge as inside a page.
+constexpr int edge_rows = 2;
+
+} // namespace
+
+struct StripDrawer::Slot {
+    Slot(mupdf::Context& context, int width, int rows, Rgb background)
+        : thread_context(context), image(width, rows + 2 * edge_rows, background) {}
+    mupdf::ThreadContext thread_context;
+    RgbImage image; // the strip at rows [edge_rows, edge_rows + count)
+    std::shared_ptr<PageDrawing> page;
+    int first = 0;
+    int count = 0;
+    std::shared_ptr<WorkerPool::Task> task;
+    bool drawn = false;
+};
+
+StripDrawer::StripDrawer(mupdf::Context& context, WorkerPool* pool, int canvas_width,
+                         int strip_height, Rgb background)
+    : pool_(pool), canvas_width_(canvas_width), background_(background) {
+    const int count = pool_ != nullptr ? pool_->threads() + 1 : 1;
+    for (int i = 0; i < count; ++i) {
+        slots_.push_back(std::make_unique<Slot>(context, canvas_width, strip_height, background));
+    }
+}
+
+StripDrawer::~StripDrawer() {
+    for (auto& slot : slots_) {
+        if (slot->task) {
+            pool_->wait_quietly(*slot->task);
+        }
+    }
+}
+
+void StripDrawer::request(std::shared_ptr<PageDrawing> page, int first, int count) {
+    if (!has_room()) {
+        throw std::logic_error("StripDrawer: every buffer is in use");
+    }
+    Slot& slot = *slots_[next_];
+    next_ = (next_ + 1) % slots_.size();
+    const int room = slot.image.height() - 2 * edge_rows;
+    if (count <= 0 || count > room || first < 0 || first + count > page->height ||
+        page->offset_x < 0 || std::int64_t{page->offset_x} + page->width > canvas_width_) {
+        throw Error("页面位置超出长图范围，无法拼接。");
+    }
+    slot.page = std::move(page);
+    slot.first = first;
+    slot.count = count;
+    slot.drawn = false;
+    queued_.push_back(&slot);
+    if (pool_ != nullptr) {
+        slot.task = pool_->post([this, target = &slot] { draw(*target); });
+    }
+}
+
+// Runs on a pool thread, or on the caller's without a pool.
+void StripDrawer::draw(Slot& slot) {
+    const PageDrawing& page = *slot.page;
+    const int above = std::min(edge_rows, slot.first);
+    const int below = std::min(edge_rows, page.height - slot.first - slot.count);
+    const mupdf::IRect clip{page.bounds.x0, page.bounds.y0 + slot.first - above,
+                            page.bounds.x0 + page.width,
+                            page.bounds.y0 + slot.first + slot.count + below};
+    const std::size_t stride = slot.image.stride();
+    std::uint8_t* top = slot.image.data() + stride * static_cast<std::size_t>(edge_rows);
+    mupdf::draw_clip(slot.thread_context, slot.page->list, page.rect, page.scale, clip,
+                     top - stride * static_cast<std::size_t>(above) +
+                         static_cast<std::size_t>(page.offset_x) * 3,
+                     stride);
+    // The margins: a page of another width may have drawn there before.
+    const int right = page.offset_x + page.width;
+    for (int y = 0; y < slot.count; ++y) {
+        std::uint8_t* row = top + stride * static_cast<std::size_t>(y);
+        for (int x = 0; x < page.offset_x; ++x) {
+            row[3 * x] = background_.r;
+            row[3 * x + 1] = background_.g;
+            row[3 * x + 2] = background_.b;
+        }
+        for (int x = right; x < canvas_width_; ++x) {
+            row[3 * x] = background_.r;
+            row[3 * x + 1] = background_.g;
+            row[3 * x + 2] = background_.b;
+        }
+    }
+}
+
+RgbView StripDrawer::take() {
+    Slot& slot = *queued_.front();
+    if (!slot.drawn) {
+        if (slot.task) {
+            auto task = std::move(slot.task);
+            pool_->wait(*task);
+        } else {
+            draw(slot);
+        }
+        slot.drawn = true;
+    }
+    return slot.image.view().rows(edge_rows, slot.count);
+}
+
+void StripDrawer::pop() {
+    Slot& slot = *queued_.front();
+    if (slot.task) {
+        pool_->wait_quietly(*slot.task);
+        slot.task.reset();
+    }
+    slot.page.reset();
+    queued_.pop_front();
+}
+
+} // namespace tessvane
