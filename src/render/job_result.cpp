@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace tessvane {
@@ -72,6 +73,26 @@ nlohmann::ordered_json to_json(const JobResult& r) {
     return j;
 }
 
+namespace {
+
+// A count of the record: a JSON integer from 0 to the largest 64-bit integer. Reals and numbers
+// beyond the range are refused rather than converted.
+std::int64_t count_field(const nlohmann::ordered_json& j, const char* key) {
+    const auto& value = j.at(key);
+    const bool whole =
+        value.is_number_integer() &&
+        (value.is_number_unsigned()
+             ? value.get<std::uint64_t>() <=
+                   static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+             : value.get<std::int64_t>() >= 0);
+    if (!whole) {
+        throw Error(std::string("结果记录无效：") + key + " 不是有效的非负整数。");
+    }
+    return value.get<std::int64_t>();
+}
+
+} // namespace
+
 JobResult job_result_from_json(const nlohmann::ordered_json& j) {
     try {
         JobResult r;
@@ -79,12 +100,12 @@ JobResult job_result_from_json(const nlohmann::ordered_json& j) {
         if (status == status_name(JobStatus::Success)) {
             r.status = JobStatus::Success;
             r.outputs = j.at("outputs").get<std::vector<std::string>>();
-            r.count = j.at("count").get<std::int64_t>();
-            r.pages = j.at("pages").get<std::int64_t>();
-            r.width = j.at("width").get<std::int64_t>();
-            r.height = j.at("height").get<std::int64_t>();
+            r.count = count_field(j, "count");
+            r.pages = count_field(j, "pages");
+            r.width = count_field(j, "width");
+            r.height = count_field(j, "height");
             r.method = j.at("method").get<std::string>();
-            r.next_serial = j.at("next_serial").get<std::int64_t>();
+            r.next_serial = count_field(j, "next_serial");
         } else if (status == status_name(JobStatus::Cancelled) ||
                    status == status_name(JobStatus::Failed)) {
             r.status = status == status_name(JobStatus::Cancelled) ? JobStatus::Cancelled

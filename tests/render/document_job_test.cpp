@@ -1,11 +1,14 @@
 // The one-document job: result records, names, stops in publication and the preparation hook.
 
+#include "base/errors.h"
 #include "model/options_json.h"
 #include "render/document_job.h"
 #include "render/job_result.h"
 #include "support/job_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace tessvane;
 using namespace tessvane::test;
@@ -121,6 +124,23 @@ TEST(DocumentJob, FormatsGetTheirExtensionsAndBaseNamesAreSafe) {
     EXPECT_EQ(output_base_name("/x/年报.final.pdf", "_长图"), "年报.final_长图");
     EXPECT_EQ(output_base_name("/x/con.pdf", ""), "_con");
     EXPECT_EQ(output_base_name("/x/a.pdf", ":?"), "a__");
+}
+
+TEST(DocumentJob, RecordCountsMustBeWholeNumbersInRange) {
+    // Numbers that do not fit were once converted (undefined for a real beyond the range).
+    for (const char* width : {"1e75", "123233333333333333333333333333333333", "3.5", "-1",
+                              "9223372036854775808", "\"12\""}) {
+        SCOPED_TRACE(width);
+        const auto j = nlohmann::ordered_json::parse(
+            std::string(R"({"status": "success", "outputs": ["a.png"], "count": 1, "pages": 3, )"
+                        R"("width": )") +
+            width + R"(, "height": 3000, "method": "m", "next_serial": 2})");
+        EXPECT_THROW(job_result_from_json(j), Error);
+    }
+    const auto largest = nlohmann::ordered_json::parse(
+        R"({"status": "success", "outputs": [], "count": 0, "pages": 0, )"
+        R"("width": 9223372036854775807, "height": 0, "method": "", "next_serial": 1})");
+    EXPECT_EQ(job_result_from_json(largest).width, std::numeric_limits<std::int64_t>::max());
 }
 
 TEST(DocumentJob, RecordsRoundTripThroughJson) {
