@@ -29,10 +29,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     const bool wanted = compact_for_window(size());
     if (wanted != compact) {
         compact = wanted;
-        QFont font(QStringLiteral("Microsoft YaHei UI"));
-        font.setPointSize(layout_values(compact).font_points);
-        font.setStyleStrategy(QFont::PreferAntialias);
-        setFont(font);
+        setFont(layout_font(compact));
         apply_layout_values();
         apply_style();
     }

@@ -4,6 +4,7 @@
 #include "ui/app_identity.h"
 #include "ui/path_edit.h"
 #include "ui/resources.h"
+#include "ui/style_sheet.h"
 #include "ui/usage_instructions.h"
 #include "ui/window_rules.h"
 
@@ -44,10 +45,7 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     const ScreenLayout layout = screen_layout(available);
     compact = layout.compact;
 
-    QFont font(QStringLiteral("Microsoft YaHei UI"));
-    font.setPointSize(layout.font_points);
-    font.setStyleStrategy(QFont::PreferAntialias);
-    QApplication::setFont(font);
+    QApplication::setFont(layout_font(compact));
 
     build_ui();
     prepare_style_icons();

@@ -16,6 +16,13 @@ LayoutValues layout_values(bool compact) {
     return {10, 16, {14, 15, 14, 13}, {13, 12, 13, 13}, 9, {9, 8, 9, 8}, 9, 90, 31};
 }
 
+QFont layout_font(bool compact) {
+    QFont font(QStringLiteral("Microsoft YaHei UI"));
+    font.setPointSize(layout_values(compact).font_points);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
 bool compact_for_window(QSize size) {
     return size.height() < 740 || size.width() < 950;
 }

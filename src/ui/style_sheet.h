@@ -2,6 +2,7 @@
 // The window's look: the style sheet, its indicator icons, and the values of the two layout
 // sizes (normal and compact) with the rule that switches between them.
 
+#include <QFont>
 #include <QMargins>
 #include <QSize>
 #include <QString>
@@ -22,6 +23,10 @@ struct LayoutValues {
 };
 
 LayoutValues layout_values(bool compact);
+
+// "Microsoft YaHei UI" at the mode's size, antialiased: the application font at start-up and the
+// window's font after each switch.
+QFont layout_font(bool compact);
 
 // The window rule, from the first resize on: compact below 740 high or 950 wide.
 bool compact_for_window(QSize size);
