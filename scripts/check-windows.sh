@@ -4,7 +4,7 @@
 # Compiles (syntax only) every .cpp under src/platform (the win/ files, and the posix/ ones,
 # which are empty under _WIN32) and the src/base, src/model, src/render, src/store, src/prepare and src/batch files that need
 # none of the third-party libraries missing from the mingw tree (Qt, MuPDF, SQLite, zlib,
-# libjpeg, libwebp, nlohmann/json, ICU, uchardet, libzip, libxml2). Such files are found by
+# libjpeg, libwebp, libdeflate, nlohmann/json, ICU, uchardet, libzip, libxml2). Such files are found by
 # following their "..." includes through the project headers and are listed as skipped.
 #
 # Optional developer check: without x86_64-w64-mingw32-g++-posix it says so and exits 0.
@@ -28,7 +28,7 @@ flags=(-std=c++20 -fsyntax-only -D_WIN32_WINNT=0x0A00 -DUNICODE -D_UNICODE -Isrc
        '-DTESSVANE_WORD_PLACEHOLDER_PASSWORD="placeholder"')
 
 # <...> headers that the mingw tree does not have.
-unavailable='^(Q[A-Z][A-Za-z]*|Qt[A-Za-z]*/.*|mupdf/.*|sqlite3\.h|zlib\.h|jpeglib\.h|jerror\.h|webp/.*|nlohmann/.*|unicode/.*|uchardet.*|zip\.h|libxml/.*)$'
+unavailable='^(Q[A-Z][A-Za-z]*|Qt[A-Za-z]*/.*|mupdf/.*|sqlite3\.h|zlib\.h|libdeflate\.h|jpeglib\.h|jerror\.h|webp/.*|nlohmann/.*|unicode/.*|uchardet.*|zip\.h|libxml/.*)$'
 
 declare -A verdict # file -> "" when usable, else the first unavailable header found
 declare -A visiting

@@ -14,6 +14,8 @@ packages=(
   qtbase5-dev qtbase5-dev-tools libmupdf-dev zlib1g-dev libsqlite3-dev libjpeg62-turbo-dev
   libwebp-dev nlohmann-json3-dev libgtest-dev libicu-dev libuchardet-dev libzip-dev
   libqrencode-dev
+  # libdeflate: the vectorised Adler-32 of the parallel PNG compressor
+  libdeflate-dev
   # MuPDF's static library needs these, though its package does not say so
   libfreetype-dev libharfbuzz-dev libjbig2dec0-dev libopenjp2-7-dev libgumbo-dev libmujs-dev
   # fonts: Latin and CJK glyphs for typeset text and test documents; the URW clones of the

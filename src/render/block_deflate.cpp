@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -55,7 +56,8 @@ struct BlockDeflate::Block {
     // Runs on a pool thread.
     void compress(int level) {
         const std::uint8_t* data = input.data() + dictionary;
-        adler = adler32_z(1, data, used);
+        // The same checksum as zlib's adler32_z, several times faster.
+        adler = libdeflate_adler32(1, data, used);
         int code = deflateReset(&stream);
         if (code == Z_OK && dictionary > 0) {
             code = deflateSetDictionary(&stream, input.data(), static_cast<uInt>(dictionary));

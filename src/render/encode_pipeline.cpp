@@ -186,6 +186,16 @@ void EncodePipeline::write(const RgbView& rows) {
     if (rows.height <= 0) {
         return;
     }
+    if (!state_->threaded) {
+        // Runs at once: the caller's rows need no copy.
+        try {
+            state_->writer->write(rows);
+        } catch (...) {
+            state_->close_writer();
+            throw;
+        }
+        return;
+    }
     auto block = state_->take_block();
     const std::size_t row_bytes = static_cast<std::size_t>(rows.width) * 3;
     block->width = rows.width;
@@ -200,10 +210,6 @@ void EncodePipeline::write(const RgbView& rows) {
         }
     }
     Task task{Task::Rows, 0, nullptr, std::move(block)};
-    if (!state_->threaded) {
-        state_->submit(std::move(task));
-        return;
-    }
     try {
         state_->submit(std::move(task));
     } catch (...) {

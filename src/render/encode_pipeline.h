@@ -27,7 +27,7 @@ public:
 
     // Starts part `part` with the writer that `make` creates (on the encoding thread).
     void open(int part, WriterFactory make);
-    // Copies `rows` and queues them for the open part.
+    // Queues a copy of `rows` for the open part; unthreaded, writes them at once.
     void write(const RgbView& rows);
     // Queues the completion of the open part.
     void finish(int part);

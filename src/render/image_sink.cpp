@@ -38,7 +38,9 @@ ImageSink::ImageSink(JobContext& context, Database& database, int width, std::in
                      const std::filesystem::path& stage, bool threaded)
     : context_(context), database_(database), width_(width), height_(height), stage_(stage),
       background_(parse_colour(context.options.background)),
-      pool_(threaded ? &shared_worker_pool() : nullptr), pipeline_(threaded) {
+      pool_(threaded ? &shared_worker_pool() : nullptr),
+      // PNG compresses on the pool already; a thread of its own would only copy rows to it.
+      pipeline_(threaded && context.options.image_format != "PNG") {
     limit_ = part_limit(context_.options, width_);
     total_parts_ = (height_ + limit_ - 1) / limit_;
     if (total_parts_ > 1) {

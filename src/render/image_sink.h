@@ -4,10 +4,10 @@
 // directory. Every completed part is recorded in the job database's `outputs` table, committed
 // at once, so the table never names an incomplete file.
 //
-// Encoding runs on a second thread (see EncodePipeline), and PNG parts are compressed on the
-// shared worker pool; `threaded` false does both on the caller's thread with one deflate
-// stream. Call flush() after the last row to wait for it; close() always, at the end, to
-// abandon whatever is still open.
+// JPEG and WebP parts are encoded on a second thread (see EncodePipeline); PNG parts are
+// compressed on the shared worker pool, fed from the caller's thread. `threaded` false does
+// all of it on the caller's thread, PNG with one deflate stream. Call flush() after the last row to
+// wait for it; close() always, at the end, to abandon whatever is still open.
 
 #include "model/job_context.h"
 #include "render/encode_pipeline.h"
