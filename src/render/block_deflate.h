@@ -26,7 +26,7 @@ public:
     static constexpr std::size_t window_bytes = std::size_t{32} << 10;
 
     // `block_bytes` is at least window_bytes. Blocks are compressed on `pool`; at most
-    // 2 * threads + 1 blocks are held at once.
+    // 4 * threads + 1 blocks are held at once.
     BlockDeflate(WorkerPool& pool, int level, Output output,
                  std::size_t block_bytes = default_block_bytes);
     // Waits for the blocks in flight and hands nothing more to the output.

@@ -13,6 +13,10 @@ namespace {
 // Rows drawn above and below a strip's own, as the strip's clip takes them, so that the
 // rasteriser sees the same neighbourhood at a strip edge as inside a page.
 constexpr int edge_rows = 2;
+// Strips in flight per pool thread. The long image takes them in order, so one slow strip (a
+// dense drawing) holds up those after it; with a few per thread, the other threads keep
+// drawing the strips behind it meanwhile.
+constexpr int strips_per_thread = 4;
 
 } // namespace
 
@@ -31,7 +35,7 @@ struct StripDrawer::Slot {
 StripDrawer::StripDrawer(mupdf::Context& context, WorkerPool* pool, int canvas_width,
                          int strip_height, Rgb background)
     : pool_(pool), canvas_width_(canvas_width), background_(background) {
-    const int count = pool_ != nullptr ? pool_->threads() + 1 : 1;
+    const int count = pool_ != nullptr ? strips_per_thread * pool_->threads() : 1;
     for (int i = 0; i < count; ++i) {
         slots_.push_back(std::make_unique<Slot>(context, canvas_width, strip_height, background));
     }
