@@ -22,11 +22,12 @@
 // of the largest size within 20 % of the smallest size's.
 
 #include "batch/batch_worker.h"
+#include "batch/queue_database.h"
 #include "batch/source_collection.h"
 #include "bench_support.h"
 #include "model/document_types.h"
 #include "model/options.h"
-#include "platform/links.h"
+#include "platform/folder_listing.h"
 #include "platform/utf8_path.h"
 #include "store/database.h"
 
@@ -44,6 +45,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -157,15 +159,13 @@ Tree make_tree(const fs::path& work, std::int64_t files) {
     return tree;
 }
 
-// A fresh queue database at `queue`, opened as the batch loop opens it (WAL, a page cache of at
-// most 4 MiB), with `synchronous` as the synchronous mode when it is not empty.
+// A fresh queue database at `queue`, opened as the batch loop opens it, with `synchronous` as
+// the synchronous mode when it is not empty.
 Database open_queue(const std::string& queue, const std::string& synchronous) {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
         fs::remove(queue + suffix);
     }
-    Database database = Database::open(queue);
-    database.exec("PRAGMA journal_mode=WAL");
-    database.exec("PRAGMA cache_size=-4096");
+    Database database = open_queue_database(queue);
     if (!synchronous.empty()) {
         database.exec("PRAGMA synchronous=" + synchronous);
     }
@@ -199,25 +199,24 @@ int floor_child(const std::string& tree, const std::string& queue, const std::st
     const std::set<std::string>& allowed = SUPPORTED;
     Clock::time_point start = Clock::now();
     std::vector<Folder> folders;
-    std::deque<fs::path> waiting = {fs::path(tree)};
+    std::deque<std::string> waiting = {tree};
     while (!waiting.empty()) {
-        const fs::path folder = waiting.front();
+        const std::string folder = waiting.front();
         waiting.pop_front();
         Folder row;
-        row.relative = path_utf8(folder.lexically_relative(tree));
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-            if (is_link_or_junction(entry)) {
-                continue;
+        row.relative = path_utf8(fs::path(folder).lexically_relative(tree));
+        const std::error_code ec = list_folder(folder, [&](const FolderEntry& entry) {
+            if (entry.kind == EntryKind::Folder) {
+                waiting.push_back(child_path(folder, entry.name));
+            } else if (entry.kind == EntryKind::File &&
+                       allowed.count(extension_of(entry.name)) != 0 &&
+                       entry.name.rfind("~$", 0) != 0) {
+                std::string path = child_path(folder, entry.name);
+                row.files.emplace_back(path, path);
             }
-            if (entry.is_directory()) {
-                waiting.push_back(entry.path());
-            } else if (entry.is_regular_file()) {
-                std::string path = path_utf8(entry.path());
-                const std::string name = path_utf8(entry.path().filename());
-                if (allowed.count(extension_of(name)) != 0 && name.rfind("~$", 0) != 0) {
-                    row.files.emplace_back(path, path);
-                }
-            }
+        });
+        if (ec) {
+            throw std::system_error(ec, folder);
         }
         folders.push_back(std::move(row));
     }
@@ -320,8 +319,9 @@ void report(const std::vector<Row>& rows, const std::string& synchronous, const 
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
     std::printf("load average before the report: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
-    std::printf("queue database: WAL, cache_size=-4096, synchronous=%s\n\n",
-                synchronous.empty() ? "(SQLite's default)" : synchronous.c_str());
+    std::printf("queue database: opened as the batch opens it (exclusive locking, journal in "
+                "memory, synchronous=%s, cache_size=-4096)\n\n",
+                synchronous.empty() ? "OFF" : synchronous.c_str());
     std::printf("%9s %8s %8s %10s %12s %8s %7s %10s %12s %9s %9s\n", "files", "folders", "queued",
                 "collect s", "child wall s", "find s", "x find", "walk-only", "insert-only",
                 "peak MiB", "HWM MiB");

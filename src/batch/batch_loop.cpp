@@ -4,6 +4,7 @@
 #include "batch/batch_worker.h"
 #include "batch/csv_report.h"
 #include "batch/leftovers.h"
+#include "batch/queue_database.h"
 #include "batch/source_collection.h"
 #include "batch/supervisor.h"
 #include "model/clean_name.h"
@@ -146,11 +147,7 @@ void run_batch(BatchWorker& worker) {
         remove_abandoned_workspaces(system_temp_folder());
         workspace.emplace(system_temp_folder(), "tessvane-batch-");
         workspace_lock.emplace(workspace->path());
-        queue = Database::open(workspace->path() / "queue.sqlite");
-        queue.exec("PRAGMA journal_mode=WAL");
-        queue.exec("PRAGMA cache_size=-4096");
-        // The queue is thrown away with the workspace: no disk syncs needed.
-        queue.exec("PRAGMA synchronous=OFF");
+        queue = open_queue_database(workspace->path() / "queue.sqlite");
         const std::int64_t total = collect(queue, worker);
         if (total == 0) {
             end = End::Empty;

@@ -5,7 +5,7 @@
 #include "model/digits.h"
 #include "model/document_types.h"
 #include "model/paths.h"
-#include "platform/links.h"
+#include "platform/folder_listing.h"
 #include "platform/path_rules.h"
 #include "platform/utf8_path.h"
 #include "store/database.h"
@@ -69,15 +69,6 @@ std::string entry_key(const std::string& folder_key, std::string_view name) {
     }
     key += fold_path_case(name);
     return key;
-}
-
-// The last component of a path joined by a folder listing.
-std::string_view name_of(std::string_view path) {
-    std::size_t start = path.size();
-    while (start > 0 && !is_separator(path[start - 1])) {
-        --start;
-    }
-    return path.substr(start);
 }
 
 // The name a chosen folder's prefix is made from: its last component after trailing separators
@@ -145,8 +136,8 @@ public:
           insert_dir_(database.prepare(
               "INSERT OR IGNORE INTO dirs(path, key, root, prefix) VALUES (?, ?, ?, ?)")),
           next_dir_(
-              database.prepare("SELECT id, path, root, prefix FROM dirs WHERE done=0 ORDER BY id "
-                               "LIMIT 1")),
+              database.prepare("SELECT id, path, key, root, prefix FROM dirs WHERE done=0 ORDER "
+                               "BY id LIMIT 1")),
           mark_done_(database.prepare("UPDATE dirs SET done=1 WHERE id=?")),
           insert_file_(database.prepare(
               "INSERT OR IGNORE INTO files(source, key, relative) VALUES (?, ?, ?)")),
@@ -209,49 +200,44 @@ private:
         }
         const std::int64_t id = next_dir_.column_int(0);
         const std::string path = next_dir_.column_text(1);
-        const std::string root = next_dir_.column_text(2);
-        const std::string prefix = next_dir_.column_text(3);
+        const std::string key = next_dir_.column_text(2);
+        const std::string root = next_dir_.column_text(3);
+        const std::string prefix = next_dir_.column_text(4);
         next_dir_.reset();
         // Marked before reading: a folder that cannot be read is not tried again.
         mark_done_.run({id});
-        scan_folder(path, root, prefix);
+        scan_folder(path, key, root, prefix);
         return true;
     }
 
-    void scan_folder(const std::string& path, const std::string& root, const std::string& prefix) {
+    // Lists the folder at `path`, whose identity key is `key`.
+    void scan_folder(const std::string& path, const std::string& key, const std::string& root,
+                     const std::string& prefix) {
         const std::string relative = relative_folder(path, root, prefix);
-        const std::string key = normalize(path);
-        std::error_code ec;
-        fs::directory_iterator it(utf8_path(path), ec);
-        const fs::directory_iterator end;
-        while (!ec && it != end) {
+        const std::error_code ec = list_folder(path, [&](const FolderEntry& entry) {
             worker_.check();
-            examine(*it, key, root, prefix, relative);
+            examine(entry, path, key, root, prefix, relative);
             report_progress();
-            it.increment(ec);
-        }
+        });
         if (ec) {
             worker_.log("无法读取目录 " + path + "：" + ec.message(), "WARN");
         }
     }
 
-    // One entry of the folder whose key is `folder_key`.
-    void examine(const fs::directory_entry& entry, const std::string& folder_key,
+    // One entry of the folder at `folder` whose key is `folder_key`. Links are never followed.
+    void examine(const FolderEntry& entry, const std::string& folder, const std::string& folder_key,
                  const std::string& root, const std::string& prefix, const std::string& relative) {
-        try {
-            if (is_link_or_junction(entry)) {
-                return;
-            }
-            // Not a link, so these see the entry itself; they use the type the listing reported.
-            const std::string path = path_utf8(entry.path());
-            const std::string_view name = name_of(path);
-            if (entry.is_regular_file()) {
-                add_file(path, name, relative, [&] { return entry_key(folder_key, name); });
-            } else if (worker_.options.recursive && entry.is_directory()) {
-                insert_dir_.run({path, entry_key(folder_key, name), root, prefix});
-            }
-        } catch (const fs::filesystem_error& e) {
-            worker_.log("无法读取 " + path_utf8(entry.path()) + "：" + e.code().message(), "WARN");
+        if (entry.error) {
+            worker_.log("无法读取 " + child_path(folder, entry.name) + "：" + entry.error.message(),
+                        "WARN");
+            return;
+        }
+        if (entry.kind == EntryKind::File) {
+            add_file(child_path(folder, entry.name), entry.name, relative,
+                     [&] { return entry_key(folder_key, entry.name); });
+        } else if (entry.kind == EntryKind::Folder && worker_.options.recursive) {
+            insert_dir_.run(
+                {child_path(folder, entry.name), entry_key(folder_key, entry.name), root, prefix});
         }
     }
 
@@ -284,8 +270,9 @@ private:
         if (allowed_.count(extension_of(name)) == 0 || name.rfind("~$", 0) == 0) {
             return;
         }
+        const std::string file_key = key();
         insert_file_.reset();
-        insert_file_.bind(1, path).bind(2, key()).bind(3, relative);
+        insert_file_.bind_view(1, path).bind_view(2, file_key).bind_view(3, relative);
         insert_file_.step();
         insert_file_.reset();
         total_ += database_.changes();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -52,6 +53,9 @@ public:
     Statement& bind(int index, std::int64_t value);
     Statement& bind(int index, double value);
     Statement& bind(int index, const std::string& value);
+    // Binds text without copying it: `value` must stay alive and unchanged until the steps that
+    // use it are done, and the position must be bound again before any later step.
+    Statement& bind_view(int index, std::string_view value);
     Statement& bind_null(int index);
     // Binds values to positions 1..n, resets and runs the statement to completion.
     void run(const std::vector<SqlValue>& values = {});
