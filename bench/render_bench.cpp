@@ -1158,13 +1158,18 @@ struct Row {
     int cores = 1;       // worker threads of the engine on this machine
     double outside = -1; // pdftoppm + vips arrayjoin, PNG only; -1 when not measured
 
+    // Medians of each round's ratio of its run against its own in-process passes.
+    double round_ratio_max = 0;
+    double round_ratio_sum = 0;
+    double round_ratio_ideal = 0;
+
     double per_page() const { return wall / pages; }
     double megapixels_per_second() const { return static_cast<double>(pixels) / 1e6 / wall; }
-    double ratio_max() const { return wall / std::max(raster, encode); }
-    double ratio_sum() const { return wall / (raster + encode); }
-    // Both halves spread over every core: the wall time a perfect pipeline would need.
-    double ideal() const { return (raster + encode) / (sequential ? 1 : cores); }
-    double ratio_ideal() const { return wall / ideal(); }
+    double ratio_max() const { return round_ratio_max; }
+    double ratio_sum() const { return round_ratio_sum; }
+    // Both halves spread over every core: the wall time a perfect pipeline would need, the
+    // run's wall time against it.
+    double ratio_ideal() const { return round_ratio_ideal; }
 };
 
 constexpr double overlap_target = 1.15;
@@ -1386,8 +1391,11 @@ void write_csv(const fs::path& path, const std::vector<Row>& rows) {
     }
 }
 
-// The in-process passes and the tessvane-batch runs of one document, `repeat` times each; the
-// rows get the medians (and the highest RSS).
+// The in-process passes and the tessvane-batch runs of one document, `repeat` rounds of each.
+// A round makes the in-process passes and then every tessvane-batch run, so that each run is
+// set against passes made minutes apart at most: the speed of a shared machine drifts over
+// minutes. The rows get the medians (and the highest RSS); their ratios are the medians of the
+// rounds' own ratios.
 void measure_document(const Settings& s, Launcher& launcher, const Document& doc,
                       std::vector<Row>& rows, std::vector<int>& strip_heights) {
     const Options defaults;
@@ -1396,6 +1404,16 @@ void measure_document(const Settings& s, Launcher& launcher, const Document& doc
     int pages = 0;
     int width = 0;
     std::int64_t height = 0;
+
+    struct Runs {
+        std::vector<double> walls;
+        std::vector<double> cpus;
+        double rss = 0;
+        std::vector<double> ratio_max, ratio_sum, ratio_ideal;
+    };
+    std::map<std::pair<std::string, bool>, Runs> runs;
+    const int threads = machine_worker_threads();
+
     for (int k = 0; k < s.repeat; ++k) {
         std::fprintf(stderr, "%s: raster-only and encode-only passes, round %d of %d ...\n",
                      doc.name.c_str(), k + 1, s.repeat);
@@ -1429,6 +1447,34 @@ void measure_document(const Settings& s, Launcher& launcher, const Document& doc
                          static_cast<double>(encoder->bytes()) / 1e6, encoder->seconds());
         }
         std::fprintf(stderr, "\n");
+
+        for (const auto& format : s.formats) {
+            for (bool sequential : s.modes) {
+                std::fprintf(stderr, "%s: tessvane-batch %s %s, run %d of %d ...\n",
+                             doc.name.c_str(), format.c_str(),
+                             sequential ? "sequential" : "threaded", k + 1, s.repeat);
+                const BatchRun b =
+                    run_batch(launcher, s.batch, doc.path, format, sequential, s.work);
+                if (b.width != width || b.height != height) {
+                    throw std::runtime_error(
+                        "tessvane-batch made a " + std::to_string(b.width) + " x " +
+                        std::to_string(b.height) + " image, the benchmark planned " +
+                        std::to_string(width) + " x " + std::to_string(height));
+                }
+                const double r = raster.raster_seconds();
+                const double e = encoders[format]->seconds();
+                const double ideal = (r + e) / (sequential ? 1 : threads);
+                std::fprintf(stderr, "  %.2f s, %.2f s CPU, %.1f MB, wall/ideal %.2f\n", b.wall,
+                             b.cpu, b.peak_rss_mb, b.wall / ideal);
+                Runs& run = runs[{format, sequential}];
+                run.walls.push_back(b.wall);
+                run.cpus.push_back(b.cpu);
+                run.rss = std::max(run.rss, b.peak_rss_mb);
+                run.ratio_max.push_back(b.wall / std::max(r, e));
+                run.ratio_sum.push_back(b.wall / (r + e));
+                run.ratio_ideal.push_back(b.wall / ideal);
+            }
+        }
     }
 
     std::vector<double> outside_times;
@@ -1446,40 +1492,23 @@ void measure_document(const Settings& s, Launcher& launcher, const Document& doc
 
     for (const auto& format : s.formats) {
         for (bool sequential : s.modes) {
-            std::vector<double> walls;
-            std::vector<double> cpus;
-            double rss = 0;
-            for (int k = 0; k < s.repeat; ++k) {
-                std::fprintf(stderr, "%s: tessvane-batch %s %s, run %d of %d ...\n",
-                             doc.name.c_str(), format.c_str(),
-                             sequential ? "sequential" : "threaded", k + 1, s.repeat);
-                const BatchRun b =
-                    run_batch(launcher, s.batch, doc.path, format, sequential, s.work);
-                if (b.width != width || b.height != height) {
-                    throw std::runtime_error(
-                        "tessvane-batch made a " + std::to_string(b.width) + " x " +
-                        std::to_string(b.height) + " image, the benchmark planned " +
-                        std::to_string(width) + " x " + std::to_string(height));
-                }
-                std::fprintf(stderr, "  %.2f s, %.2f s CPU, %.1f MB\n", b.wall, b.cpu,
-                             b.peak_rss_mb);
-                walls.push_back(b.wall);
-                cpus.push_back(b.cpu);
-                rss = std::max(rss, b.peak_rss_mb);
-            }
+            const Runs& run = runs[{format, sequential}];
             Row row;
             row.document = doc.name;
             row.group = doc.group;
             row.pages = pages;
             row.format = format;
             row.sequential = sequential;
-            row.wall = median(walls);
-            row.cpu = median(cpus);
-            row.rss_mb = rss;
+            row.wall = median(run.walls);
+            row.cpu = median(run.cpus);
+            row.rss_mb = run.rss;
             row.raster = median(raster_times);
             row.encode = median(encode_times[format]);
             row.pixels = std::int64_t{width} * height;
-            row.cores = machine_worker_threads();
+            row.cores = threads;
+            row.round_ratio_max = median(run.ratio_max);
+            row.round_ratio_sum = median(run.ratio_sum);
+            row.round_ratio_ideal = median(run.ratio_ideal);
             if (format == "PNG" && !outside_times.empty()) {
                 row.outside = median(outside_times);
             }

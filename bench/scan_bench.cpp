@@ -11,7 +11,7 @@
 // folder) and reused.
 //
 // Every run is a child process: the benchmark starts itself with --collect-child, which opens a
-// fresh queue database the way the batch loop does (WAL, 4 MiB page cache), runs collect with
+// fresh queue database the way the batch loop does (open_queue_database), runs collect with
 // recursive and preserve on, checks nothing, and prints the seconds spent in collect, the
 // number queued and its own peak RSS (VmHWM). The parent checks the number queued, takes the
 // child's ru_maxrss from wait4, and times `find TREE >/dev/null` in the same way. The first

@@ -1,6 +1,7 @@
 #include "batch/source_collection.h"
 
 #include "batch/batch_worker.h"
+#include "batch/folder_reader.h"
 #include "model/clean_name.h"
 #include "model/digits.h"
 #include "model/document_types.h"
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -206,19 +208,35 @@ private:
         next_dir_.reset();
         // Marked before reading: a folder that cannot be read is not tried again.
         mark_done_.run({id});
-        scan_folder(path, key, root, prefix);
+        std::optional<FolderListing> listing = reader_.take(path);
+        // The next waiting folder, when one is known already, is read while this one is queued.
+        if (next_dir_.step()) {
+            reader_.request(next_dir_.column_text(1));
+        }
+        next_dir_.reset();
+        scan_folder(path, key, root, prefix, listing);
         return true;
     }
 
-    // Lists the folder at `path`, whose identity key is `key`.
+    // Queues the entries of the folder at `path`, whose identity key is `key`: those of
+    // `listing` when the folder was read ahead, else as they are read now.
     void scan_folder(const std::string& path, const std::string& key, const std::string& root,
-                     const std::string& prefix) {
+                     const std::string& prefix, const std::optional<FolderListing>& listing) {
         const std::string relative = relative_folder(path, root, prefix);
-        const std::error_code ec = list_folder(path, [&](const FolderEntry& entry) {
+        const auto visit = [&](const FolderEntry& entry) {
             worker_.check();
             examine(entry, path, key, root, prefix, relative);
             report_progress();
-        });
+        };
+        std::error_code ec;
+        if (listing) {
+            for (const ListedEntry& entry : listing->entries) {
+                visit(FolderEntry{entry.name, entry.kind, entry.error});
+            }
+            ec = listing->error;
+        } else {
+            ec = list_folder(path, visit);
+        }
         if (ec) {
             worker_.log("无法读取目录 " + path + "：" + ec.message(), "WARN");
         }
@@ -301,6 +319,7 @@ private:
     Statement insert_file_;
     Database& database_;
     ScanTransaction transaction_;
+    FolderReader reader_;
     std::int64_t total_ = 0;
     std::int64_t scanned_ = 0;
     bool reported_ = false;
