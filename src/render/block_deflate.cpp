@@ -97,13 +97,14 @@ BlockDeflate::BlockDeflate(WorkerPool& pool, int level, Output output, std::size
     if (block_bytes_ < window_bytes) {
         throw std::invalid_argument("BlockDeflate: blocks must hold at least one window");
     }
-    const std::size_t count = 4 * static_cast<std::size_t>(pool_.threads()) + 1;
+    const std::size_t count =
+        std::min<std::size_t>(2 * static_cast<std::size_t>(pool_.threads()) + 3, max_blocks);
     blocks_.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         auto block = std::make_unique<Block>(level_);
         block->input.resize(window_bytes + block_bytes_);
-        // Room for the block's output in most cases: compress() grows it when needed.
-        block->output.resize(deflateBound(&block->stream, static_cast<uLong>(block_bytes_)) + 64);
+        // Rendered pages compress several times over; compress() grows the output when needed.
+        block->output.resize(block_bytes_ / 4);
         blocks_.push_back(std::move(block));
     }
 }

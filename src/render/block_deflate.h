@@ -24,9 +24,10 @@ public:
 
     static constexpr std::size_t default_block_bytes = std::size_t{512} << 10;
     static constexpr std::size_t window_bytes = std::size_t{32} << 10;
+    static constexpr std::size_t max_blocks = 9;
 
     // `block_bytes` is at least window_bytes. Blocks are compressed on `pool`; at most
-    // 4 * threads + 1 blocks are held at once.
+    // 2 * threads + 3 blocks (at most max_blocks) are held at once.
     BlockDeflate(WorkerPool& pool, int level, Output output,
                  std::size_t block_bytes = default_block_bytes);
     // Waits for the blocks in flight and hands nothing more to the output.

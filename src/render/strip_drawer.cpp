@@ -15,8 +15,10 @@ namespace {
 constexpr int edge_rows = 2;
 // Strips in flight per pool thread. The long image takes them in order, so one slow strip (a
 // dense drawing) holds up those after it; with a few per thread, the other threads keep
-// drawing the strips behind it meanwhile.
+// drawing the strips behind it meanwhile. The total is capped, so that memory does not grow
+// with the number of cores.
 constexpr int strips_per_thread = 4;
+constexpr int max_strips = 8;
 
 } // namespace
 
@@ -35,7 +37,8 @@ struct StripDrawer::Slot {
 StripDrawer::StripDrawer(mupdf::Context& context, WorkerPool* pool, int canvas_width,
                          int strip_height, Rgb background)
     : pool_(pool), canvas_width_(canvas_width), background_(background) {
-    const int count = pool_ != nullptr ? strips_per_thread * pool_->threads() : 1;
+    const int count =
+        pool_ != nullptr ? std::min(strips_per_thread * pool_->threads(), max_strips) : 1;
     for (int i = 0; i < count; ++i) {
         slots_.push_back(std::make_unique<Slot>(context, canvas_width, strip_height, background));
     }

@@ -43,7 +43,7 @@ public:
     StripDrawer& operator=(const StripDrawer&) = delete;
 
     // Whether another strip may be asked for: one buffer without a pool, four per pool thread
-    // with one.
+    // (eight at most) with one.
     bool has_room() const { return queued_.size() < slots_.size(); }
     bool empty() const { return queued_.empty(); }
     // Asks for the page's rows [first, first + count); `count` is at most the strip height.
