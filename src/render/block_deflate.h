@@ -27,7 +27,7 @@ public:
     static constexpr std::size_t max_blocks = 9;
 
     // `block_bytes` is at least window_bytes. Blocks are compressed on `pool`; at most
-    // 2 * threads + 3 blocks (at most max_blocks) are held at once.
+    // 2 * working threads + 3 blocks (at most max_blocks) are held at once.
     BlockDeflate(WorkerPool& pool, int level, Output output,
                  std::size_t block_bytes = default_block_bytes);
     // Waits for the blocks in flight and hands nothing more to the output.

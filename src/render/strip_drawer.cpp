@@ -13,10 +13,10 @@ namespace {
 // Rows drawn above and below a strip's own, as the strip's clip takes them, so that the
 // rasteriser sees the same neighbourhood at a strip edge as inside a page.
 constexpr int edge_rows = 2;
-// Strips in flight per pool thread. The long image takes them in order, so one slow strip (a
-// dense drawing) holds up those after it; with a few per thread, the other threads keep
-// drawing the strips behind it meanwhile. The total is capped, so that memory does not grow
-// with the number of cores.
+// Strips in flight per working thread (the pool's and the caller's). The long image takes them in
+// order, so one slow strip (a dense drawing) holds up those after it; with a few per thread, the
+// other threads keep drawing the strips behind it meanwhile. The total is capped, so that memory
+// does not grow with the number of cores.
 constexpr int strips_per_thread = 4;
 constexpr int max_strips = 8;
 
@@ -38,7 +38,7 @@ StripDrawer::StripDrawer(mupdf::Context& context, WorkerPool* pool, int canvas_w
                          int strip_height, Rgb background)
     : pool_(pool), canvas_width_(canvas_width), background_(background) {
     const int count =
-        pool_ != nullptr ? std::min(strips_per_thread * pool_->threads(), max_strips) : 1;
+        pool_ != nullptr ? std::min(strips_per_thread * pool_->working_threads(), max_strips) : 1;
     for (int i = 0; i < count; ++i) {
         slots_.push_back(std::make_unique<Slot>(context, canvas_width, strip_height, background));
     }

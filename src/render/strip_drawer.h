@@ -42,8 +42,8 @@ public:
     StripDrawer(const StripDrawer&) = delete;
     StripDrawer& operator=(const StripDrawer&) = delete;
 
-    // Whether another strip may be asked for: one buffer without a pool, four per pool thread
-    // (eight at most) with one.
+    // Whether another strip may be asked for: one buffer without a pool, four per working
+    // thread (eight at most) with one.
     bool has_room() const { return queued_.size() < slots_.size(); }
     bool empty() const { return queued_.empty(); }
     // Asks for the page's rows [first, first + count); `count` is at most the strip height.

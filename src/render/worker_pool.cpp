@@ -95,7 +95,7 @@ int machine_worker_threads() {
 }
 
 WorkerPool& shared_worker_pool() {
-    static WorkerPool pool(machine_worker_threads());
+    static WorkerPool pool(std::max(machine_worker_threads() - 1, 1));
     return pool;
 }
 

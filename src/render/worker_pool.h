@@ -40,6 +40,8 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     int threads() const { return static_cast<int>(threads_.size()); }
+    // The pool's threads and the one caller that runs tasks while it waits for them.
+    int working_threads() const { return threads() + 1; }
 
     // Queues `work`; the returned task tells when it has run.
     std::shared_ptr<Task> post(std::function<void()> work);
@@ -60,10 +62,12 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// Worker threads for one document: the machine's cores, at least 1 and at most 4.
+// Threads that work on one document: the machine's cores, at least 1 and at most 4.
 int machine_worker_threads();
 
-// The process's pool, started on first use with machine_worker_threads() threads.
+// The process's pool, started on first use with one thread fewer than machine_worker_threads()
+// (at least one): the document's own thread, which helps while it waits, is the other. A
+// thread more would only share a core with the task everything else waits for.
 WorkerPool& shared_worker_pool();
 
 } // namespace tessvane
