@@ -65,7 +65,9 @@ bool is_separator(char c) {
 // nothing after the folder, and case folding works character by character. Deriving it saves
 // the link resolution of every path component for every file.
 std::string entry_key(const std::string& folder_key, std::string_view name) {
-    std::string key = folder_key;
+    std::string key;
+    key.reserve(folder_key.size() + 1 + name.size());
+    key = folder_key;
     if (key.empty() || !is_separator(key.back())) {
         key += separator;
     }
@@ -94,10 +96,15 @@ std::string prefix_name(const std::string& path) {
 
 // Keeps a write transaction open for the whole scan; commit() ends one and starts the next.
 // Whatever is not committed when the scan leaves early is rolled back, so the connection is
-// never left inside a transaction.
+// never left inside a transaction. The statements are prepared once: a scan commits after
+// every folder.
 class ScanTransaction {
 public:
-    explicit ScanTransaction(Database& database) : database_(database) { begin(); }
+    explicit ScanTransaction(Database& database)
+        : database_(database), begin_(database.prepare("BEGIN")),
+          commit_(database.prepare("COMMIT")) {
+        begin();
+    }
     ~ScanTransaction() {
         if (open_) {
             try {
@@ -115,17 +122,19 @@ public:
         begin();
     }
     void finish() {
-        database_.exec("COMMIT");
+        commit_.run();
         open_ = false;
     }
 
 private:
     void begin() {
-        database_.exec("BEGIN");
+        begin_.run();
         open_ = true;
     }
 
     Database& database_;
+    Statement begin_;
+    Statement commit_;
     bool open_ = false;
 };
 
@@ -173,8 +182,9 @@ private:
             const fs::path chosen = utf8_path(path);
             std::error_code ec;
             if (fs::is_regular_file(chosen, ec)) {
-                add_file(path, path_utf8(chosen.filename()), std::string(),
-                         [&] { return normalize(path); });
+                add_file(
+                    path_utf8(chosen.filename()), std::string(), [&] { return path; },
+                    [&] { return normalize(path); });
             } else if (fs::is_directory(chosen, ec)) {
                 std::string prefix;
                 if (prefixed) {
@@ -251,8 +261,9 @@ private:
             return;
         }
         if (entry.kind == EntryKind::File) {
-            add_file(child_path(folder, entry.name), entry.name, relative,
-                     [&] { return entry_key(folder_key, entry.name); });
+            add_file(
+                entry.name, relative, [&] { return child_path(folder, entry.name); },
+                [&] { return entry_key(folder_key, entry.name); });
         } else if (entry.kind == EntryKind::Folder && worker_.options.recursive) {
             insert_dir_.run(
                 {child_path(folder, entry.name), entry_key(folder_key, entry.name), root, prefix});
@@ -278,17 +289,18 @@ private:
         return prefix + separator + relative;
     }
 
-    // Offers one file to the queue; `key` gives its identity key, asked for only when the
-    // file passes the filter.
-    template <typename KeyOf>
-    void add_file(const std::string& path, std::string_view name, const std::string& relative,
-                  const KeyOf& key) {
+    // Offers the file `name` to the queue; `path_of` and `key_of` give its path and identity
+    // key, asked for only when the file passes the filter.
+    template <typename PathOf, typename KeyOf>
+    void add_file(std::string_view name, const std::string& relative, const PathOf& path_of,
+                  const KeyOf& key_of) {
         worker_.check();
         ++scanned_;
         if (allowed_.count(extension_of(name)) == 0 || name.rfind("~$", 0) == 0) {
             return;
         }
-        const std::string file_key = key();
+        const std::string path = path_of();
+        const std::string file_key = key_of();
         insert_file_.reset();
         insert_file_.bind_view(1, path).bind_view(2, file_key).bind_view(3, relative);
         insert_file_.step();
