@@ -490,8 +490,7 @@ int Document::page_count() {
     return count;
 }
 
-fz_page* Document::load_page(int index) {
-    fz_context* ctx = context_.get();
+fz_page* Document::load_page(fz_context* ctx, int index) {
     pdf_document* pdf = pdf_specifics(ctx, doc_);
     if (pdf != nullptr && !page_map_tried_) {
         // After any password: the tree cannot be read from an encrypted file before.
@@ -513,11 +512,18 @@ fz_page* Document::load_page(int index) {
 }
 
 void Document::release_unused_objects() noexcept {
+    release_unused_objects(context_.get());
+}
+
+void Document::release_unused_objects(ThreadContext& thread) noexcept {
+    release_unused_objects(thread.get());
+}
+
+void Document::release_unused_objects(fz_context* ctx) noexcept {
     if (++calls_since_release_ < release_interval_) {
         return;
     }
     calls_since_release_ = 0;
-    fz_context* ctx = context_.get();
     fz_try(ctx) {
         pdf_document* pdf = pdf_specifics(ctx, doc_);
         if (pdf != nullptr) {
@@ -529,21 +535,31 @@ void Document::release_unused_objects() noexcept {
     }
 }
 
-Page::Page(Document& document, int index) : context_(document.context()) {
-    fz_page* page = document.load_page(index);
+Page::Page(Document& document, int index) : context_(document.context()), ctx_(context_.get()) {
+    fz_page* page = document.load_page(ctx_, index);
     if (context_.out_of_memory()) {
-        fz_drop_page(context_.get(), page);
+        fz_drop_page(ctx_, page);
+        throw std::bad_alloc();
+    }
+    page_ = page;
+}
+
+Page::Page(Document& document, int index, ThreadContext& thread)
+    : context_(document.context()), ctx_(thread.get()) {
+    fz_page* page = document.load_page(ctx_, index);
+    if (context_.out_of_memory()) {
+        fz_drop_page(ctx_, page);
         throw std::bad_alloc();
     }
     page_ = page;
 }
 
 Page::~Page() {
-    fz_drop_page(context_.get(), page_);
+    fz_drop_page(ctx_, page_);
 }
 
 Rect Page::bounds() {
-    fz_context* ctx = context_.get();
+    fz_context* ctx = ctx_;
     Failure failure;
     fz_rect r = fz_empty_rect;
     fz_var(r);
@@ -563,6 +579,17 @@ DisplayList::DisplayList(Context& context, Page& page) : context_(context) {
     failure.raise_if_failed();
     if (context_.out_of_memory()) {
         fz_drop_display_list(context_.get(), list);
+        throw std::bad_alloc();
+    }
+    list_ = list;
+}
+
+DisplayList::DisplayList(ThreadContext& thread, Page& page) : context_(thread.base()) {
+    Failure failure;
+    fz_display_list* list = new_list(thread.get(), page.get(), &failure);
+    failure.raise_if_failed();
+    if (context_.out_of_memory()) {
+        fz_drop_display_list(thread.get(), list);
         throw std::bad_alloc();
     }
     list_ = list;

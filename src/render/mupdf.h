@@ -92,14 +92,18 @@ public:
     // file, so it runs only every 1 + page_count / 1024 calls, which keeps its cost per page
     // independent of the length of the document. Does nothing for other formats.
     void release_unused_objects() noexcept;
+    // The same through `thread`, on the thread that holds the document at the time.
+    void release_unused_objects(ThreadContext& thread) noexcept;
     fz_document* get() const { return doc_; }
     Context& context() const { return context_; }
 
 private:
     friend class Page;
-    // Loads page `index`. The first call on a PDF also loads MuPDF's map from page numbers to
-    // page objects, which makes every later lookup independent of the shape of the page tree.
-    fz_page* load_page(int index);
+    // Loads page `index` through `ctx`. The first call on a PDF also loads MuPDF's map from
+    // page numbers to page objects, which makes every later lookup independent of the shape of
+    // the page tree.
+    fz_page* load_page(fz_context* ctx, int index);
+    void release_unused_objects(fz_context* ctx) noexcept;
 
     Context& context_;
     fz_document* doc_ = nullptr;
@@ -111,9 +115,13 @@ private:
     int calls_since_release_ = 0;
 };
 
+// The document's objects may move to another thread, one thread at a time: a Page loaded
+// through a ThreadContext is used and destroyed on the thread of that context, while no other
+// thread uses the document.
 class Page {
 public:
     Page(Document& document, int index);
+    Page(Document& document, int index, ThreadContext& thread);
     ~Page();
     Page(const Page&) = delete;
     Page& operator=(const Page&) = delete;
@@ -122,6 +130,7 @@ public:
 
 private:
     Context& context_;
+    fz_context* ctx_; // the context the page was loaded through
     fz_page* page_ = nullptr;
 };
 
@@ -129,6 +138,9 @@ private:
 class DisplayList {
 public:
     DisplayList(Context& context, Page& page);
+    // Records through `thread` (the page's context); the list is then used like one recorded
+    // through the base Context, and destroyed on its thread.
+    DisplayList(ThreadContext& thread, Page& page);
     ~DisplayList();
     DisplayList(const DisplayList&) = delete;
     DisplayList& operator=(const DisplayList&) = delete;

@@ -10,13 +10,13 @@
 #include "prepare/preparation.h"
 #include "render/image_sink.h"
 #include "render/mupdf.h"
+#include "render/page_recorder.h"
 #include "render/strip_drawer.h"
 #include "render/worker_pool.h"
 
 #include <algorithm>
 #include <deque>
 #include <memory>
-#include <optional>
 
 namespace tessvane {
 
@@ -95,7 +95,8 @@ void check_free_space(const Plan& plan, const std::filesystem::path& stage, cons
     }
 }
 
-// Pages are loaded and recorded on this thread in order; their strips are drawn by the
+// Pages are loaded and recorded in order, each while the strips of the one before are asked
+// for (by the PageRecorder, on the pool when there is one); their strips are drawn by the
 // StripDrawer (several at once on the pool, when there is one) and written in order. Stop tests
 // come once per page, before it is loaded, and once per strip, before it is written.
 void render_pages(mupdf::Document& document, Database& database, ImageSink& sink, const Plan& plan,
@@ -111,38 +112,45 @@ void render_pages(mupdf::Document& document, Database& database, ImageSink& sink
         int requested = 0; // rows asked of the drawer
         int taken = 0;     // rows written
     };
-    std::deque<Pending> pages; // before the drawer: its strips use the drawings
+    // Before the drawer and the recorder: the strips use the drawings, and both go before
+    // anything else may touch the document.
+    std::deque<Pending> pages;
     StripDrawer drawer(document.context(), pool, canvas_width, strip_height, background);
+    PageRecorder recorder(document, pool);
 
     auto rows = database.prepare("SELECT * FROM pages ORDER BY seq");
     bool more_pages = true;
-    const auto load_next = [&] {
+    int started_seq = 0;
+    // Starts recording the next planned page; false after the last one.
+    const auto start_next = [&] {
         if (!more_pages || !rows.step()) {
             more_pages = false;
             return false;
         }
         context.check();
-        Pending next;
-        next.seq = static_cast<int>(rows.column_int(0));
-        const auto index = static_cast<int>(rows.column_int(1));
-        std::optional<mupdf::Page> page(std::in_place, document, index);
-        next.page = std::make_shared<PageDrawing>(document.context(), *page);
-        PageDrawing& drawing = *next.page;
-        drawing.scale = static_cast<float>(rows.column_double(2));
-        drawing.width = static_cast<int>(rows.column_int(3));
-        drawing.height = static_cast<int>(rows.column_int(4));
-        drawing.rect = page->bounds();
-        drawing.bounds = mupdf::page_pixel_bounds(drawing.rect, drawing.scale);
-        drawing.offset_x = (canvas_width - drawing.width) / 2;
-        if (drawing.bounds.width() < drawing.width || drawing.bounds.height() < drawing.height) {
-            throw Error("长图完整性校验失败，未发布输出。");
+        started_seq = static_cast<int>(rows.column_int(0));
+        PagePlacement placement;
+        placement.index = static_cast<int>(rows.column_int(1));
+        placement.scale = static_cast<float>(rows.column_double(2));
+        placement.width = static_cast<int>(rows.column_int(3));
+        placement.height = static_cast<int>(rows.column_int(4));
+        placement.offset_x = (canvas_width - placement.width) / 2;
+        recorder.start(placement);
+        return true;
+    };
+    // Takes the next page's drawing, recorded ahead or now; false after the last page.
+    const auto load_next = [&] {
+        if (!recorder.started() && !start_next()) {
+            return false;
         }
-        page.reset(); // the display list holds everything the strips need
-        document.release_unused_objects();
+        Pending next;
+        next.seq = started_seq;
+        next.page = recorder.take();
         pages.push_back(std::move(next));
         return true;
     };
-    // Keeps the drawer busy: asks for the next strips, loading pages as they are reached.
+    // Keeps the drawer busy: asks for the next strips, loading pages as they are reached, and
+    // starts recording the page after once the last page's strips have all been asked for.
     const auto request_more = [&] {
         while (drawer.has_room()) {
             if (pages.empty() || pages.back().requested == pages.back().page->height) {
@@ -154,6 +162,9 @@ void render_pages(mupdf::Document& document, Database& database, ImageSink& sink
             const int k = std::min(strip_height, last.page->height - last.requested);
             drawer.request(last.page, last.requested, k);
             last.requested += k;
+            if (last.requested == last.page->height && !recorder.started()) {
+                start_next();
+            }
         }
     };
 

@@ -5,8 +5,8 @@
 // a strip is drawn on the caller's thread when it is taken. Strips are taken in the order they
 // were asked for, so the long image is the same either way.
 //
-// Display lists are shared by the strips of their page; they are made and dropped on the
-// caller's thread only.
+// Display lists are shared by the strips of their page; they are dropped on the caller's thread
+// only.
 
 #include "model/options.h"
 #include "render/mupdf.h"
@@ -22,7 +22,8 @@ namespace tessvane {
 
 // One page ready to draw: its display list and where its pixels go.
 struct PageDrawing {
-    PageDrawing(mupdf::Context& context, mupdf::Page& page) : list(context, page) {}
+    // Records the page through `thread`; see mupdf::DisplayList.
+    PageDrawing(mupdf::ThreadContext& thread, mupdf::Page& page) : list(thread, page) {}
     mupdf::DisplayList list;
     mupdf::Rect rect;    // page bounds in points
     float scale = 1;     // pixels per point
