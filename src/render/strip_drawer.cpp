@@ -23,10 +23,16 @@ constexpr int max_strips = 8;
 } // namespace
 
 struct StripDrawer::Slot {
-    Slot(mupdf::Context& context, int width, int rows, Rgb background)
-        : thread_context(context), image(width, rows + 2 * edge_rows, background) {}
+    Slot(mupdf::Context& context, int width, int strip_rows)
+        : thread_context(context), rows(strip_rows + 2 * edge_rows),
+          stride(static_cast<std::size_t>(width) * 3) {}
     mupdf::ThreadContext thread_context;
-    RgbImage image; // the strip at rows [edge_rows, edge_rows + count)
+    // The strip at rows [edge_rows, edge_rows + count). Left uninitialised and allocated by the
+    // first drawing, on the thread that draws: every row handed out is written by its drawing,
+    // and the first touch of the pages then costs the pool's threads, not the caller's.
+    std::unique_ptr<std::uint8_t[]> pixels;
+    int rows;
+    std::size_t stride;
     std::shared_ptr<PageDrawing> page;
     int first = 0;
     int count = 0;
@@ -40,7 +46,7 @@ StripDrawer::StripDrawer(mupdf::Context& context, WorkerPool* pool, int canvas_w
     const int count =
         pool_ != nullptr ? std::min(strips_per_thread * pool_->working_threads(), max_strips) : 1;
     for (int i = 0; i < count; ++i) {
-        slots_.push_back(std::make_unique<Slot>(context, canvas_width, strip_height, background));
+        slots_.push_back(std::make_unique<Slot>(context, canvas_width, strip_height));
     }
 }
 
@@ -58,7 +64,7 @@ void StripDrawer::request(std::shared_ptr<PageDrawing> page, int first, int coun
     }
     Slot& slot = *slots_[next_];
     next_ = (next_ + 1) % slots_.size();
-    const int room = slot.image.height() - 2 * edge_rows;
+    const int room = slot.rows - 2 * edge_rows;
     if (count <= 0 || count > room || first < 0 || first + count > page->height ||
         page->offset_x < 0 || std::int64_t{page->offset_x} + page->width > canvas_width_) {
         throw Error("页面位置超出长图范围，无法拼接。");
@@ -81,8 +87,12 @@ void StripDrawer::draw(Slot& slot) {
     const mupdf::IRect clip{page.bounds.x0, page.bounds.y0 + slot.first - above,
                             page.bounds.x0 + page.width,
                             page.bounds.y0 + slot.first + slot.count + below};
-    const std::size_t stride = slot.image.stride();
-    std::uint8_t* top = slot.image.data() + stride * static_cast<std::size_t>(edge_rows);
+    const std::size_t stride = slot.stride;
+    if (!slot.pixels) {
+        slot.pixels = std::make_unique_for_overwrite<std::uint8_t[]>(
+            stride * static_cast<std::size_t>(slot.rows));
+    }
+    std::uint8_t* top = slot.pixels.get() + stride * static_cast<std::size_t>(edge_rows);
     mupdf::draw_clip(slot.thread_context, slot.page->list, page.rect, page.scale, clip,
                      top - stride * static_cast<std::size_t>(above) +
                          static_cast<std::size_t>(page.offset_x) * 3,
@@ -115,7 +125,8 @@ RgbView StripDrawer::take() {
         }
         slot.drawn = true;
     }
-    return slot.image.view().rows(edge_rows, slot.count);
+    return RgbView{slot.pixels.get() + slot.stride * static_cast<std::size_t>(edge_rows),
+                   canvas_width_, slot.count, slot.stride};
 }
 
 void StripDrawer::pop() {
