@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "platform/utf8_path.h"
 
+#include <mutex>
 #include <sqlite3.h>
 #include <utility>
 
@@ -15,7 +16,20 @@ namespace {
 }
 } // namespace
 
+namespace {
+
+// SQLite's memory statistics take a process-wide mutex on every allocation and release; nothing
+// here reads them or sets a heap limit. The setting is only accepted before SQLite starts, so
+// it is made once, before the first connection of the process.
+void configure_sqlite() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+} // namespace
+
 Database Database::open(const std::filesystem::path& path) {
+    configure_sqlite();
     Database db;
     const std::string name = path_utf8(path);
     const int rc = sqlite3_open_v2(name.c_str(), &db.handle_,
