@@ -20,6 +20,7 @@
 #include <string_view>
 #include <system_error>
 #include <unordered_set>
+#include <vector>
 
 namespace tessvane {
 
@@ -30,6 +31,10 @@ using Clock = std::chrono::steady_clock;
 
 // Least time between two updates of the scan text (each also commits).
 constexpr auto progress_interval = std::chrono::milliseconds(200);
+
+// Files that passed the filter are inserted this many at a time, by one statement with as many
+// rows: most of the cost of a one-row insert is the statement's own start and end.
+constexpr std::size_t insert_batch = 64;
 
 constexpr char separator = static_cast<char>(fs::path::preferred_separator);
 
@@ -149,17 +154,19 @@ public:
           next_dir_(
               database.prepare("SELECT id, path, key, root, prefix FROM dirs WHERE done=0 ORDER "
                                "BY id LIMIT 1")),
-          mark_done_(database.prepare("UPDATE dirs SET done=1 WHERE id=?")),
-          insert_file_(database.prepare(
-              "INSERT OR IGNORE INTO files(source, key, relative) VALUES (?, ?, ?)")),
-          database_(database), transaction_(database) {}
+          mark_done_(database.prepare("UPDATE dirs SET done=1 WHERE id=?")), database_(database),
+          transaction_(database) {
+        inserts_.resize(insert_batch);
+        waiting_.reserve(insert_batch);
+    }
 
     std::int64_t run() {
         register_chosen_paths();
-        transaction_.commit();
+        commit();
         while (scan_next_folder()) {
-            transaction_.commit();
+            commit();
         }
+        insert_waiting_files();
         transaction_.finish();
         worker_.update({.total = total_});
         return total_;
@@ -299,13 +306,50 @@ private:
         if (allowed_.count(extension_of(name)) == 0 || name.rfind("~$", 0) == 0) {
             return;
         }
-        const std::string path = path_of();
-        const std::string file_key = key_of();
-        insert_file_.reset();
-        insert_file_.bind_view(1, path).bind_view(2, file_key).bind_view(3, relative);
-        insert_file_.step();
-        insert_file_.reset();
+        waiting_.push_back({path_of(), key_of(), relative});
+        if (waiting_.size() == insert_batch) {
+            insert_waiting_files();
+        }
+    }
+
+    // Inserts the files offered since the last call, in the order they were offered; a file whose
+    // key is queued already is left out, as a one-row INSERT OR IGNORE would leave it out.
+    void insert_waiting_files() {
+        if (waiting_.empty()) {
+            return;
+        }
+        Statement& insert = insert_statement(waiting_.size());
+        insert.reset();
+        int position = 1;
+        for (const WaitingFile& file : waiting_) {
+            insert.bind_view(position, file.path)
+                .bind_view(position + 1, file.key)
+                .bind_view(position + 2, file.relative);
+            position += 3;
+        }
+        insert.step();
+        insert.reset();
         total_ += database_.changes();
+        waiting_.clear();
+    }
+
+    // The insert of `rows` files, prepared on first use.
+    Statement& insert_statement(std::size_t rows) {
+        std::optional<Statement>& statement = inserts_[rows - 1];
+        if (!statement) {
+            std::string sql = "INSERT OR IGNORE INTO files(source, key, relative) VALUES (?, ?, ?)";
+            for (std::size_t i = 1; i < rows; ++i) {
+                sql += ", (?, ?, ?)";
+            }
+            statement.emplace(database_.prepare(sql));
+        }
+        return *statement;
+    }
+
+    // Ends the transaction with every file offered so far, and starts the next.
+    void commit() {
+        insert_waiting_files();
+        transaction_.commit();
     }
 
     // Shows the scan text at the first entry and then at most once per interval, with a commit.
@@ -314,10 +358,11 @@ private:
         if (reported_ && now - last_report_ <= progress_interval) {
             return;
         }
+        insert_waiting_files();
         worker_.update({.total = total_,
                         .current = "已检查 " + group_digits(scanned_) + " 个文件，找到 " +
                                    group_digits(total_) + " 个文档"});
-        transaction_.commit();
+        commit();
         last_report_ = now;
         reported_ = true;
     }
@@ -328,9 +373,15 @@ private:
     Statement insert_dir_;
     Statement next_dir_;
     Statement mark_done_;
-    Statement insert_file_;
     Database& database_;
     ScanTransaction transaction_;
+    struct WaitingFile {
+        std::string path;
+        std::string key;
+        std::string relative;
+    };
+    std::vector<WaitingFile> waiting_;              // passed the filter, not yet inserted
+    std::vector<std::optional<Statement>> inserts_; // [n - 1]: the insert of n files
     FolderReader reader_;
     std::int64_t total_ = 0;
     std::int64_t scanned_ = 0;

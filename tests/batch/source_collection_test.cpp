@@ -188,6 +188,32 @@ TEST_F(SourceCollection, ScanTextCountsEveryFileLookedAtWithGroupedDigits) {
     EXPECT_EQ(result.snapshot.state.current, "已检查 1,002 个文件，找到 1,000 个文档");
 }
 
+TEST_F(SourceCollection, AFolderOfManyFilesQueuesEachOnceInListingOrder) {
+    // More documents than one insert takes, among filtered files, one of them chosen before
+    // its folder: every document once, the chosen one first, the rest in the folder's order.
+    fs::create_directories(at("big"));
+    std::vector<std::string> documents;
+    for (int i = 0; i < 150; ++i) {
+        const std::string name = "big/d" + std::to_string(i) + ".pdf";
+        write_file(at(name), "x");
+        write_file(at("big/skip" + std::to_string(i) + ".jpg"), "x");
+        documents.push_back(path(name));
+    }
+    const Collected result = collect_paths({"big/d7.pdf", "big"}, scan_options(true, false));
+    ASSERT_EQ(result.total, 150);
+    ASSERT_EQ(result.files.size(), 150u);
+    EXPECT_EQ(result.files.front().source, path("big/d7.pdf"));
+    std::vector<std::string> listed;
+    for (const auto& entry : fs::directory_iterator(at("big"))) {
+        if (entry.path().extension() == ".pdf" && entry.path() != at("big/d7.pdf")) {
+            listed.push_back(entry.path().string());
+        }
+    }
+    for (std::size_t i = 1; i < result.files.size(); ++i) {
+        EXPECT_EQ(result.files[i].source, listed[i - 1]) << "row " << i;
+    }
+}
+
 TEST_F(SourceCollection, MissingChosenPathIsLoggedAndSkipped) {
     const Collected result = collect_paths({"gone.pdf", "other/o.pdf"}, scan_options(false, false));
     EXPECT_EQ(result.files, (std::vector<Queued>{{path("other/o.pdf"), ""}}));
