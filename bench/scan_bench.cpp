@@ -41,6 +41,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -190,7 +191,7 @@ int collect_child(const std::string& tree, const std::string& queue,
 // The --floor-child role: the two halves of a scan on their own, to show where collect's time
 // goes. First the walk alone (breadth-first, links skipped, documents picked by extension, the
 // rows kept in memory), then the same rows inserted into a fresh queue database with the same
-// statement and one commit per folder. Prints both times.
+// statements and one commit per folder. Prints both times.
 int floor_child(const std::string& tree, const std::string& queue, const std::string& synchronous) {
     struct Folder {
         std::string relative;
@@ -226,16 +227,32 @@ int floor_child(const std::string& tree, const std::string& queue, const std::st
     database.exec("CREATE TABLE files (id INTEGER PRIMARY KEY, source TEXT, key TEXT UNIQUE, "
                   "relative TEXT)");
     start = Clock::now();
-    Statement insert =
-        database.prepare("INSERT OR IGNORE INTO files(source, key, relative) VALUES (?, ?, ?)");
+    // The scan's inserts: up to 64 rows to a statement, the statement of each size prepared once.
+    constexpr std::size_t batch = 64;
+    std::vector<std::optional<Statement>> inserts(batch);
+    const auto insert_rows = [&](const Folder& folder, std::size_t first, std::size_t count) {
+        std::optional<Statement>& insert = inserts[count - 1];
+        if (!insert) {
+            std::string sql = "INSERT OR IGNORE INTO files(source, key, relative) VALUES (?, ?, ?)";
+            for (std::size_t i = 1; i < count; ++i) {
+                sql += ", (?, ?, ?)";
+            }
+            insert.emplace(database.prepare(sql));
+        }
+        insert->reset();
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto& [source, key] = folder.files[first + i];
+            const int at = static_cast<int>(3 * i) + 1;
+            insert->bind_view(at, source).bind_view(at + 1, key).bind_view(at + 2, folder.relative);
+        }
+        insert->step();
+        insert->reset();
+    };
     database.exec("BEGIN");
     for (const Folder& folder : folders) {
-        for (const auto& [source, key] : folder.files) {
-            insert.reset();
-            insert.bind(1, source).bind(2, key).bind(3, folder.relative);
-            insert.step();
+        for (std::size_t first = 0; first < folder.files.size(); first += batch) {
+            insert_rows(folder, first, std::min(batch, folder.files.size() - first));
         }
-        insert.reset();
         database.exec("COMMIT");
         database.exec("BEGIN");
     }
