@@ -227,17 +227,13 @@ int floor_child(const std::string& tree, const std::string& queue, const std::st
     database.exec("CREATE TABLE files (id INTEGER PRIMARY KEY, source TEXT, key TEXT UNIQUE, "
                   "relative TEXT)");
     start = Clock::now();
-    // The scan's inserts: up to 64 rows to a statement, the statement of each size prepared once.
-    constexpr std::size_t batch = 64;
+    // The scan's inserts, the statement of each size prepared once.
+    constexpr std::size_t batch = file_insert_batch;
     std::vector<std::optional<Statement>> inserts(batch);
     const auto insert_rows = [&](const Folder& folder, std::size_t first, std::size_t count) {
         std::optional<Statement>& insert = inserts[count - 1];
         if (!insert) {
-            std::string sql = "INSERT OR IGNORE INTO files(source, key, relative) VALUES (?, ?, ?)";
-            for (std::size_t i = 1; i < count; ++i) {
-                sql += ", (?, ?, ?)";
-            }
-            insert.emplace(database.prepare(sql));
+            insert.emplace(database.prepare(file_insert_sql(count)));
         }
         insert->reset();
         for (std::size_t i = 0; i < count; ++i) {

@@ -32,10 +32,6 @@ using Clock = std::chrono::steady_clock;
 // Least time between two updates of the scan text (each also commits).
 constexpr auto progress_interval = std::chrono::milliseconds(200);
 
-// Files that passed the filter are inserted this many at a time, by one statement with as many
-// rows: most of the cost of a one-row insert is the statement's own start and end.
-constexpr std::size_t insert_batch = 64;
-
 constexpr char separator = static_cast<char>(fs::path::preferred_separator);
 
 const char* const schema = "CREATE TABLE files (id INTEGER PRIMARY KEY, source TEXT, key TEXT "
@@ -156,8 +152,8 @@ public:
                                "BY id LIMIT 1")),
           mark_done_(database.prepare("UPDATE dirs SET done=1 WHERE id=?")), database_(database),
           transaction_(database) {
-        inserts_.resize(insert_batch);
-        waiting_.reserve(insert_batch);
+        inserts_.resize(file_insert_batch);
+        waiting_.reserve(file_insert_batch);
     }
 
     std::int64_t run() {
@@ -307,7 +303,7 @@ private:
             return;
         }
         waiting_.push_back({path_of(), key_of(), relative});
-        if (waiting_.size() == insert_batch) {
+        if (waiting_.size() == file_insert_batch) {
             insert_waiting_files();
         }
     }
@@ -337,11 +333,7 @@ private:
     Statement& insert_statement(std::size_t rows) {
         std::optional<Statement>& statement = inserts_[rows - 1];
         if (!statement) {
-            std::string sql = "INSERT OR IGNORE INTO files(source, key, relative) VALUES (?, ?, ?)";
-            for (std::size_t i = 1; i < rows; ++i) {
-                sql += ", (?, ?, ?)";
-            }
-            statement.emplace(database_.prepare(sql));
+            statement.emplace(database_.prepare(file_insert_sql(rows)));
         }
         return *statement;
     }
@@ -390,6 +382,14 @@ private:
 };
 
 } // namespace
+
+std::string file_insert_sql(std::size_t rows) {
+    std::string sql = "INSERT OR IGNORE INTO files(source, key, relative) VALUES (?, ?, ?)";
+    for (std::size_t i = 1; i < rows; ++i) {
+        sql += ", (?, ?, ?)";
+    }
+    return sql;
+}
 
 std::int64_t collect(Database& database, BatchWorker& worker) {
     database.exec(schema);

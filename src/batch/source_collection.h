@@ -1,7 +1,9 @@
 #pragma once
 // Scans the chosen files and folders of a batch into the queue database.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace tessvane {
 
@@ -13,5 +15,13 @@ class Database;
 // paths, keeps worker state `total`/`current` up to date, and returns the number of queued
 // documents. Throws Cancelled on a stop.
 std::int64_t collect(Database& database, BatchWorker& worker);
+
+// Files that pass the filter are inserted this many at a time, by one statement with as many
+// rows: most of the cost of a one-row insert is the statement's own start and end.
+constexpr std::size_t file_insert_batch = 64;
+
+// The statement that queues `rows` files (1 to file_insert_batch): source, key and relative for
+// each, in that order; a file whose key is queued already is left out.
+std::string file_insert_sql(std::size_t rows);
 
 } // namespace tessvane

@@ -535,17 +535,13 @@ void Document::release_unused_objects(fz_context* ctx) noexcept {
     }
 }
 
-Page::Page(Document& document, int index) : context_(document.context()), ctx_(context_.get()) {
-    fz_page* page = document.load_page(ctx_, index);
-    if (context_.out_of_memory()) {
-        fz_drop_page(ctx_, page);
-        throw std::bad_alloc();
-    }
-    page_ = page;
-}
+Page::Page(Document& document, int index) : Page(document, index, document.context().get()) {}
 
 Page::Page(Document& document, int index, ThreadContext& thread)
-    : context_(document.context()), ctx_(thread.get()) {
+    : Page(document, index, thread.get()) {}
+
+Page::Page(Document& document, int index, fz_context* ctx)
+    : context_(document.context()), ctx_(ctx) {
     fz_page* page = document.load_page(ctx_, index);
     if (context_.out_of_memory()) {
         fz_drop_page(ctx_, page);
@@ -573,23 +569,18 @@ Rect Page::bounds() {
     return Rect{r.x0, r.y0, r.x1, r.y1};
 }
 
-DisplayList::DisplayList(Context& context, Page& page) : context_(context) {
-    Failure failure;
-    fz_display_list* list = new_list(context_.get(), page.get(), &failure);
-    failure.raise_if_failed();
-    if (context_.out_of_memory()) {
-        fz_drop_display_list(context_.get(), list);
-        throw std::bad_alloc();
-    }
-    list_ = list;
-}
+DisplayList::DisplayList(Context& context, Page& page)
+    : DisplayList(context, context.get(), page) {}
 
-DisplayList::DisplayList(ThreadContext& thread, Page& page) : context_(thread.base()) {
+DisplayList::DisplayList(ThreadContext& thread, Page& page)
+    : DisplayList(thread.base(), thread.get(), page) {}
+
+DisplayList::DisplayList(Context& context, fz_context* ctx, Page& page) : context_(context) {
     Failure failure;
-    fz_display_list* list = new_list(thread.get(), page.get(), &failure);
+    fz_display_list* list = new_list(ctx, page.get(), &failure);
     failure.raise_if_failed();
     if (context_.out_of_memory()) {
-        fz_drop_display_list(thread.get(), list);
+        fz_drop_display_list(ctx, list);
         throw std::bad_alloc();
     }
     list_ = list;

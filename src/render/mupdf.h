@@ -129,6 +129,8 @@ public:
     fz_page* get() const { return page_; }
 
 private:
+    Page(Document& document, int index, fz_context* ctx);
+
     Context& context_;
     fz_context* ctx_; // the context the page was loaded through
     fz_page* page_ = nullptr;
@@ -147,6 +149,8 @@ public:
     fz_display_list* get() const { return list_; }
 
 private:
+    DisplayList(Context& context, fz_context* ctx, Page& page);
+
     Context& context_;
     fz_display_list* list_ = nullptr;
 };

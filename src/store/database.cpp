@@ -14,9 +14,6 @@ namespace {
     const char* message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     throw Error(std::string("数据库错误：") + (message ? message : "unknown"));
 }
-} // namespace
-
-namespace {
 
 // SQLite's memory statistics take a process-wide mutex on every allocation and release; nothing
 // here reads them or sets a heap limit. The setting is only accepted before SQLite starts, so
