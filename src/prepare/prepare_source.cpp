@@ -1,5 +1,4 @@
 #include "model/document_types.h"
-#include "platform/qt_application.h"
 #include "platform/utf8_path.h"
 #include "prepare/preparation.h"
 
@@ -10,14 +9,7 @@ namespace tessvane {
 std::filesystem::path prepare_source(const std::filesystem::path& source, JobContext& context) {
     const std::string name = path_utf8(source.filename());
     const std::filesystem::path target = context.work / "document.pdf";
-    const DocumentClass kind = document_class(name);
-    // Typesetting, printing and converting use Qt's fonts and processes; documents MuPDF opens
-    // itself need no Qt application, and a process without one starts sooner.
-    if (kind == DocumentClass::Text || kind == DocumentClass::Html ||
-        kind == DocumentClass::Office) {
-        ensure_qt_application();
-    }
-    switch (kind) {
+    switch (document_class(name)) {
     case DocumentClass::Text:
         return text_to_pdf(source, target, context);
     case DocumentClass::Html:
