@@ -1,23 +1,15 @@
 #include "render/block_deflate.h"
 
-#include "base/errors.h"
-
 #include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <stdexcept>
-#include <string>
 
 namespace tessvane {
 
 namespace {
-
-std::string zlib_message(const z_stream& stream, int code) {
-    return std::string("zlib: ") + (stream.msg != nullptr ? stream.msg : zError(code));
-}
 
 // The two header bytes zlib itself writes for `level` with the default window and strategy.
 void put_header(std::uint8_t* out, int level) {
@@ -31,18 +23,9 @@ void put_header(std::uint8_t* out, int level) {
 } // namespace
 
 struct BlockDeflate::Block {
-    explicit Block(int level) {
-        const int code =
-            deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY); // raw deflate
-        if (code != Z_OK) {
-            throw Error(zlib_message(stream, code));
-        }
-    }
-    ~Block() { deflateEnd(&stream); }
-    Block(const Block&) = delete;
-    Block& operator=(const Block&) = delete;
+    explicit Block(int level) : deflater(level) {}
 
-    z_stream stream{};
+    RawDeflater deflater;
     std::vector<std::uint8_t> input; // dictionary, then the block's own bytes
     std::size_t dictionary = 0;
     std::size_t used = 0; // the block's own bytes
@@ -58,37 +41,13 @@ struct BlockDeflate::Block {
         const std::uint8_t* data = input.data() + dictionary;
         // The same checksum as zlib's adler32_z, several times faster.
         adler = libdeflate_adler32(1, data, used);
-        int code = deflateReset(&stream);
-        if (code == Z_OK && dictionary > 0) {
-            code = deflateSetDictionary(&stream, input.data(), static_cast<uInt>(dictionary));
-        }
-        if (code != Z_OK) {
-            throw Error(zlib_message(stream, code));
-        }
+        deflater.reset(input.data(), dictionary);
         produced = 0;
         if (first) {
             put_header(output.data(), level);
             produced = 2;
         }
-        stream.next_in = const_cast<Bytef*>(data);
-        stream.avail_in = static_cast<uInt>(used);
-        const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
-        for (;;) {
-            if (output.size() - produced < 1024) {
-                output.resize(output.size() * 2);
-            }
-            const std::size_t room = std::min<std::size_t>(output.size() - produced, UINT_MAX);
-            stream.next_out = output.data() + produced;
-            stream.avail_out = static_cast<uInt>(room);
-            code = deflate(&stream, flush);
-            produced += room - stream.avail_out;
-            if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR) {
-                throw Error(zlib_message(stream, code));
-            }
-            if (last ? code == Z_STREAM_END : stream.avail_in == 0 && stream.avail_out != 0) {
-                return;
-            }
-        }
+        produced = deflater.run(data, used, last ? Z_FINISH : Z_SYNC_FLUSH, output, produced);
     }
 };
 
@@ -136,10 +95,38 @@ void BlockDeflate::finish() {
         throw std::logic_error("BlockDeflate: stream already finished");
     }
     submit(true);
+    drain();
+    finished_ = true;
+}
+
+void BlockDeflate::append(const DeflatedRows& piece) {
+    if (finished_) {
+        throw std::logic_error("BlockDeflate: stream already finished");
+    }
+    if (blocks_[filling_]->used > 0) {
+        submit(false);
+    }
+    drain();
+    adler_ = adler32_combine(adler_, piece.adler, static_cast<z_off_t>(piece.input_bytes));
+    if (started_) {
+        output_(piece.bytes.data(), piece.size);
+    } else {
+        joined_.resize(2);
+        put_header(joined_.data(), level_);
+        joined_.insert(joined_.end(), piece.bytes.begin(),
+                       piece.bytes.begin() + static_cast<std::ptrdiff_t>(piece.size));
+        started_ = true;
+        output_(joined_.data(), joined_.size());
+        std::vector<std::uint8_t>().swap(joined_);
+    }
+    // Nothing refers back into the piece: its bytes are not at hand.
+    blocks_[filling_]->dictionary = 0;
+}
+
+void BlockDeflate::drain() {
     while (in_flight_ > 0) {
         deliver(*blocks_[oldest_]);
     }
-    finished_ = true;
 }
 
 void BlockDeflate::abandon() noexcept {
@@ -157,9 +144,9 @@ void BlockDeflate::abandon() noexcept {
 // starting with the last window of the submitted block's input as its dictionary.
 void BlockDeflate::submit(bool last) {
     Block& block = *blocks_[filling_];
-    block.first = count_ == 0;
+    block.first = !started_;
     block.last = last;
-    ++count_;
+    started_ = true;
     ++in_flight_;
     Block* target = &block;
     const int level = level_;
@@ -173,9 +160,10 @@ void BlockDeflate::submit(bool last) {
         deliver(next); // the ring is full: the next block is the oldest in flight
     }
     deliver_done();
-    const std::uint8_t* tail = block.input.data() + block.dictionary + block.used - window_bytes;
-    std::memcpy(next.input.data(), tail, window_bytes);
-    next.dictionary = window_bytes;
+    // The last window of the stream so far; a short block takes part of its own dictionary.
+    const std::size_t kept = std::min(window_bytes, block.dictionary + block.used);
+    std::memcpy(next.input.data(), block.input.data() + block.dictionary + block.used - kept, kept);
+    next.dictionary = kept;
     next.used = 0;
 }
 
@@ -192,8 +180,7 @@ void BlockDeflate::deliver(Block& block) {
     block.task.reset();
     --in_flight_;
     oldest_ = (oldest_ + 1) % blocks_.size();
-    adler_ = block.first ? block.adler
-                         : adler32_combine(adler_, block.adler, static_cast<z_off_t>(block.used));
+    adler_ = adler32_combine(adler_, block.adler, static_cast<z_off_t>(block.used));
     if (block.last) {
         if (block.output.size() - block.produced < 4) {
             block.output.resize(block.produced + 4);

@@ -3,9 +3,12 @@
 // fixed size; each block is compressed as raw deflate with the 32 KiB before it as preset
 // dictionary and ends with a sync flush, the last one ends the stream, and the blocks are joined
 // in order between the zlib header and the Adler-32 of the whole input (combined from the
-// blocks' own). Any inflater reads the result as one ordinary stream. The bytes depend on the
-// level and the block size only, never on the number of threads or on timing.
+// blocks' own). Any inflater reads the result as one ordinary stream. Pieces compressed
+// elsewhere (DeflatedRows) can be spliced in between; the block after a piece starts without a
+// dictionary. The bytes depend on the level, the block size and the order of writes and pieces
+// only, never on the number of threads or on timing.
 
+#include "render/raw_deflate.h"
 #include "render/worker_pool.h"
 
 #include <cstddef>
@@ -38,6 +41,9 @@ public:
     // Appends input. Blocks that are complete and compressed reach the output on the way;
     // waits (helping the pool) when every block buffer is in use.
     void write(const std::uint8_t* data, std::size_t size);
+    // Appends a piece compressed elsewhere: the input so far is compressed and handed out
+    // first (waiting for it), then the piece.
+    void append(const DeflatedRows& piece);
     // Compresses the last block and hands out everything up to the Adler-32.
     void finish();
     // Waits for the blocks in flight and drops them. Never throws.
@@ -48,6 +54,7 @@ private:
     void submit(bool last);
     void deliver(Block& block);
     void deliver_done();
+    void drain();
 
     WorkerPool& pool_;
     int level_;
@@ -57,8 +64,9 @@ private:
     std::size_t filling_ = 0;                    // the block taking input
     std::size_t oldest_ = 0;                     // the oldest block in flight, if any
     std::size_t in_flight_ = 0;
-    std::uint64_t count_ = 0; // blocks submitted so far
+    bool started_ = false; // the zlib header is on its way
     unsigned long adler_ = 1;
+    std::vector<std::uint8_t> joined_; // the header and a first piece
     bool finished_ = false;
 };
 

@@ -182,19 +182,26 @@ void EncodePipeline::open(int part, WriterFactory make) {
     state_->submit(std::move(task));
 }
 
-void EncodePipeline::write(const RgbView& rows) {
+void EncodePipeline::write(const RgbView& rows, const DeflatedRows* scanlines) {
     if (rows.height <= 0) {
         return;
     }
     if (!state_->threaded) {
         // Runs at once: the caller's rows need no copy.
         try {
-            state_->writer->write(rows);
+            if (scanlines != nullptr) {
+                state_->writer->write_deflated(rows, *scanlines);
+            } else {
+                state_->writer->write(rows);
+            }
         } catch (...) {
             state_->close_writer();
             throw;
         }
         return;
+    }
+    if (rows.data == nullptr) {
+        throw std::logic_error("EncodePipeline: compressed rows need the writer's own thread");
     }
     auto block = state_->take_block();
     const std::size_t row_bytes = static_cast<std::size_t>(rows.width) * 3;

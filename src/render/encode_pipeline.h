@@ -27,8 +27,9 @@ public:
 
     // Starts part `part` with the writer that `make` creates (on the encoding thread).
     void open(int part, WriterFactory make);
-    // Queues a copy of `rows` for the open part; unthreaded, writes them at once.
-    void write(const RgbView& rows);
+    // Queues a copy of `rows` for the open part; unthreaded, writes them at once, with their
+    // compressed scanlines when given (see PartWriter::write_deflated).
+    void write(const RgbView& rows, const DeflatedRows* scanlines = nullptr);
     // Queues the completion of the open part.
     void finish(int part);
     // Parts completed since the last call, in order. Does not wait.

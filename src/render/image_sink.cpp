@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 namespace tessvane {
 
@@ -67,7 +68,7 @@ void ImageSink::start() {
     });
 }
 
-void ImageSink::write(const RgbView& image) {
+void ImageSink::write(const RgbView& image, const DeflatedRows* scanlines) {
     int cursor = 0;
     while (cursor < image.height) {
         context_.check();
@@ -76,7 +77,11 @@ void ImageSink::write(const RgbView& image) {
         }
         const auto n = static_cast<int>(
             std::min<std::int64_t>(image.height - cursor, part_height_ - part_row_));
-        pipeline_.write(image.rows(cursor, n));
+        if (image.data == nullptr && n != image.height) {
+            throw std::logic_error("ImageSink: compressed rows cross a part boundary");
+        }
+        pipeline_.write(image.rows(cursor, n),
+                        cursor == 0 && n == image.height ? scanlines : nullptr);
         part_row_ += n;
         written_ += n;
         cursor += n;

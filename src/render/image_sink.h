@@ -32,8 +32,9 @@ public:
     ImageSink(const ImageSink&) = delete;
     ImageSink& operator=(const ImageSink&) = delete;
 
-    // Appends a block of `width` columns.
-    void write(const RgbView& image);
+    // Appends a block of `width` columns. Its compressed scanlines, when given, are used if the
+    // block goes into one part whole.
+    void write(const RgbView& image, const DeflatedRows* scanlines = nullptr);
     // Appends rows of the background colour.
     void blank(std::int64_t rows);
     // Waits until every finished part is encoded and recorded.

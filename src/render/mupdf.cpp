@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "platform/utf8_path.h"
+#include "render/spin_lock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
-#include <mutex>
 #include <new>
 
 namespace tessvane::mupdf {
@@ -347,14 +347,14 @@ struct Context::Allocator {
     static void release(void*, void* block) { std::free(block); }
 };
 
-// MuPDF's locks: one mutex per lock number.
+// MuPDF's locks: one per lock number.
 struct Context::Locks {
     fz_locks_context functions{this, lock, unlock};
-    std::mutex mutexes[FZ_LOCK_MAX];
+    SpinLock locks[FZ_LOCK_MAX];
 
-    static void lock(void* user, int number) { static_cast<Locks*>(user)->mutexes[number].lock(); }
+    static void lock(void* user, int number) { static_cast<Locks*>(user)->locks[number].lock(); }
     static void unlock(void* user, int number) {
-        static_cast<Locks*>(user)->mutexes[number].unlock();
+        static_cast<Locks*>(user)->locks[number].unlock();
     }
 };
 

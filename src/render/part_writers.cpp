@@ -13,6 +13,9 @@ public:
     PngPart(const std::filesystem::path& path, int width, int height, int dpi, WorkerPool* pool)
         : writer_(path, width, height, dpi, pool) {}
     void write(const RgbView& rows) override { writer_.write(rows); }
+    void write_deflated(const RgbView& rows, const DeflatedRows& scanlines) override {
+        writer_.write_deflated(rows, scanlines);
+    }
     void finish() override { writer_.finish(); }
     void close() noexcept override { writer_.close(); }
 

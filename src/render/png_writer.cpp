@@ -266,6 +266,23 @@ void PngWriter::write(const RgbView& block) {
     s.rows += block.height;
 }
 
+void PngWriter::write_deflated(const RgbView& block, const DeflatedRows& scanlines) {
+    if (!state_ || !state_->blocks || block.width != state_->width || block.height <= 0 ||
+        scanlines.rows != block.height ||
+        scanlines.input_bytes != state_->row_bytes * static_cast<std::uint64_t>(block.height)) {
+        if (block.data == nullptr) {
+            throw std::logic_error("PngWriter: compressed rows that do not fit the image");
+        }
+        write(block);
+        return;
+    }
+    if (!state_->open) {
+        throw std::logic_error("PngWriter: file already closed");
+    }
+    state_->blocks->append(scanlines);
+    state_->rows += block.height;
+}
+
 void PngWriter::finish() {
     if (!state_ || !state_->open) {
         throw std::logic_error("PngWriter: file already closed");

@@ -1,6 +1,7 @@
 #pragma once
 // Streaming PNG encoder: 8-bit RGB, no interlace, rows fed in blocks from top to bottom.
 
+#include "render/raw_deflate.h"
 #include "render/rgb_image.h"
 #include "render/worker_pool.h"
 
@@ -38,6 +39,9 @@ public:
     void chunk(std::string_view kind, std::span<const std::uint8_t> data);
     // Compresses the rows of `block`, which must be `width` pixels wide.
     void write(const RgbView& block);
+    // The same for rows whose scanlines were compressed elsewhere at the writer's level: with a
+    // pool the compressed piece joins the stream as it is, without one the pixels are used.
+    void write_deflated(const RgbView& block, const DeflatedRows& scanlines);
     // Checks the row count ("PNG 写入行数校验失败。"), ends the stream, writes IEND and closes
     // the file. The file is closed also when this fails.
     void finish();

@@ -22,6 +22,10 @@ namespace tessvane {
 
 namespace {
 
+// Pages with strips in flight, at most: each holds its display list meanwhile, and a list of a
+// dense page can be large.
+constexpr std::size_t max_pages_ahead = 8;
+
 struct Plan {
     int selected_count = 0;
     std::int64_t canvas_width = 0;
@@ -108,6 +112,7 @@ void render_pages(mupdf::Document& document, Database& database, ImageSink& sink
 
     struct Pending {
         int seq = 0;
+        std::int64_t top = 0; // the page's first row in the long image
         std::shared_ptr<PageDrawing> page;
         int requested = 0; // rows asked of the drawer
         int taken = 0;     // rows written
@@ -115,12 +120,14 @@ void render_pages(mupdf::Document& document, Database& database, ImageSink& sink
     // Before the drawer and the recorder: the strips use the drawings, and both go before
     // anything else may touch the document.
     std::deque<Pending> pages;
-    StripDrawer drawer(document.context(), pool, canvas_width, strip_height, background);
+    StripDrawer drawer(document.context(), pool, canvas_width, strip_height, background,
+                       o.image_format == "PNG" ? limits::png_compression_level : -1);
     PageRecorder recorder(document, pool);
 
     auto rows = database.prepare("SELECT * FROM pages ORDER BY seq");
     bool more_pages = true;
     int started_seq = 0;
+    std::int64_t next_top = o.padding;
     // Starts recording the next planned page; false after the last one.
     const auto start_next = [&] {
         if (!more_pages || !rows.step()) {
@@ -145,7 +152,9 @@ void render_pages(mupdf::Document& document, Database& database, ImageSink& sink
         }
         Pending next;
         next.seq = started_seq;
+        next.top = next_top;
         next.page = recorder.take();
+        next_top += next.page->height + std::int64_t{o.gap};
         pages.push_back(std::move(next));
         return true;
     };
@@ -154,13 +163,15 @@ void render_pages(mupdf::Document& document, Database& database, ImageSink& sink
     const auto request_more = [&] {
         while (drawer.has_room()) {
             if (pages.empty() || pages.back().requested == pages.back().page->height) {
-                if (!load_next()) {
+                if (pages.size() >= max_pages_ahead || !load_next()) {
                     return;
                 }
             }
             Pending& last = pages.back();
             const int k = std::min(strip_height, last.page->height - last.requested);
-            drawer.request(last.page, last.requested, k);
+            const std::int64_t start = last.top + last.requested;
+            const bool whole = start / sink.limit() == (start + k - 1) / sink.limit();
+            drawer.request(last.page, last.requested, k, whole);
             last.requested += k;
             if (last.requested == last.page->height && !recorder.started()) {
                 start_next();
@@ -176,11 +187,11 @@ void render_pages(mupdf::Document& document, Database& database, ImageSink& sink
             break;
         }
         context.check();
-        const RgbView strip = drawer.take();
-        sink.write(strip);
+        const DrawnStrip strip = drawer.take();
+        sink.write(strip.pixels, strip.scanlines);
         drawer.pop();
         Pending& current = pages.front();
-        current.taken += strip.height;
+        current.taken += strip.pixels.height;
         if (current.taken < current.page->height) {
             continue;
         }

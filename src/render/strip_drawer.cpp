@@ -13,93 +13,136 @@ namespace {
 // Rows drawn above and below a strip's own, as the strip's clip takes them, so that the
 // rasteriser sees the same neighbourhood at a strip edge as inside a page.
 constexpr int edge_rows = 2;
-// Strips in flight per working thread (the pool's and the caller's). The long image takes them in
+// Pixel buffers per working thread (the pool's and the caller's). The long image takes strips in
 // order, so one slow strip (a dense drawing) holds up those after it; with a few per thread, the
 // other threads keep drawing the strips behind it meanwhile. The total is capped, so that memory
 // does not grow with the number of cores.
-constexpr int strips_per_thread = 4;
-constexpr int max_strips = 8;
+constexpr int buffers_per_thread = 4;
+constexpr int max_buffers = 8;
+// Strips asked for and not yet taken, and the compressed bytes they may hold, at most.
+constexpr std::size_t max_queued = 32;
+constexpr std::size_t max_held_bytes = std::size_t{12} << 20;
+// Below this, a strip's scanlines are left to the writer's stream: a piece starts without the
+// window before it, which costs a little of every piece, too much for short strips.
+constexpr std::size_t min_deflated_bytes = std::size_t{512} << 10;
 
 } // namespace
 
-struct StripDrawer::Slot {
-    Slot(mupdf::Context& context, int width, int strip_rows)
+struct StripDrawer::Buffer {
+    Buffer(mupdf::Context& context, int width, int strip_rows)
         : thread_context(context), rows(strip_rows + 2 * edge_rows),
-          stride(static_cast<std::size_t>(width) * 3) {}
+          stride(static_cast<std::size_t>(width) * 3 + 1) {}
     mupdf::ThreadContext thread_context;
-    // The strip at rows [edge_rows, edge_rows + count). Left uninitialised and allocated by the
-    // first drawing, on the thread that draws: every row handed out is written by its drawing,
-    // and the first touch of the pages then costs the pool's threads, not the caller's.
+    // A strip at rows [edge_rows, edge_rows + count), laid out as PNG scanlines: each row's
+    // pixels follow a filter byte. Left uninitialised and allocated by the first drawing, on the
+    // thread that draws: every byte handed out is written by its drawing, and the first touch of
+    // the pages then costs the pool's threads, not the caller's.
     std::unique_ptr<std::uint8_t[]> pixels;
     int rows;
     std::size_t stride;
+    std::unique_ptr<RawDeflater> deflater; // made by the first compression
+};
+
+struct StripDrawer::Strip {
     std::shared_ptr<PageDrawing> page;
     int first = 0;
     int count = 0;
+    bool whole = false;
+    Buffer* buffer = nullptr; // none once handed over compressed
     std::shared_ptr<WorkerPool::Task> task;
+    // Posted by the drawing when it is done, at the back of the queue: compressions then run
+    // between drawings, so that threads seldom draw at the same time and meet at MuPDF's locks.
+    std::shared_ptr<WorkerPool::Task> compression;
     bool drawn = false;
+    DeflatedRows deflated;
+    bool has_deflated = false;
 };
 
 StripDrawer::StripDrawer(mupdf::Context& context, WorkerPool* pool, int canvas_width,
-                         int strip_height, Rgb background)
-    : pool_(pool), canvas_width_(canvas_width), background_(background) {
+                         int strip_height, Rgb background, int deflate_level)
+    : pool_(pool), canvas_width_(canvas_width), background_(background),
+      deflate_level_(pool != nullptr ? deflate_level : -1) {
     const int count =
-        pool_ != nullptr ? std::min(strips_per_thread * pool_->working_threads(), max_strips) : 1;
+        pool_ != nullptr ? std::min(buffers_per_thread * pool_->working_threads(), max_buffers) : 1;
     for (int i = 0; i < count; ++i) {
-        slots_.push_back(std::make_unique<Slot>(context, canvas_width, strip_height));
+        buffers_.push_back(std::make_unique<Buffer>(context, canvas_width, strip_height));
+        free_.push_back(buffers_.back().get());
     }
 }
 
 StripDrawer::~StripDrawer() {
-    for (auto& slot : slots_) {
-        if (slot->task) {
-            pool_->wait_quietly(*slot->task);
+    dropping_.store(true, std::memory_order_relaxed);
+    for (auto& strip : queued_) {
+        if (strip->task) {
+            pool_->wait_quietly(*strip->task);
+        }
+        if (strip->compression) {
+            pool_->wait_quietly(*strip->compression);
         }
     }
 }
 
-void StripDrawer::request(std::shared_ptr<PageDrawing> page, int first, int count) {
+bool StripDrawer::has_room() const {
+    if (queued_.size() >= (pool_ != nullptr ? max_queued : 1)) {
+        return false;
+    }
+    const std::lock_guard lock(mutex_);
+    return !free_.empty() && held_bytes_ < max_held_bytes;
+}
+
+void StripDrawer::request(std::shared_ptr<PageDrawing> page, int first, int count, bool whole) {
     if (!has_room()) {
         throw std::logic_error("StripDrawer: every buffer is in use");
     }
-    Slot& slot = *slots_[next_];
-    next_ = (next_ + 1) % slots_.size();
-    const int room = slot.rows - 2 * edge_rows;
+    const int room = buffers_.front()->rows - 2 * edge_rows;
     if (count <= 0 || count > room || first < 0 || first + count > page->height ||
         page->offset_x < 0 || std::int64_t{page->offset_x} + page->width > canvas_width_) {
         throw Error("页面位置超出长图范围，无法拼接。");
     }
-    slot.page = std::move(page);
-    slot.first = first;
-    slot.count = count;
-    slot.drawn = false;
-    queued_.push_back(&slot);
+    auto strip = std::make_unique<Strip>();
+    strip->page = std::move(page);
+    strip->first = first;
+    strip->count = count;
+    strip->whole = whole;
+    {
+        const std::lock_guard lock(mutex_);
+        strip->buffer = free_.back();
+        free_.pop_back();
+    }
+    Strip* target = strip.get();
+    queued_.push_back(std::move(strip));
     if (pool_ != nullptr) {
-        slot.task = pool_->post([this, target = &slot] { draw(*target); });
+        target->task = pool_->post([this, target] {
+            if (!dropping_.load(std::memory_order_relaxed)) {
+                draw(*target);
+            }
+        });
     }
 }
 
 // Runs on a pool thread, or on the caller's without a pool.
-void StripDrawer::draw(Slot& slot) {
-    const PageDrawing& page = *slot.page;
-    const int above = std::min(edge_rows, slot.first);
-    const int below = std::min(edge_rows, page.height - slot.first - slot.count);
-    const mupdf::IRect clip{page.bounds.x0, page.bounds.y0 + slot.first - above,
+void StripDrawer::draw(Strip& strip) {
+    Buffer& buffer = *strip.buffer;
+    const PageDrawing& page = *strip.page;
+    const int above = std::min(edge_rows, strip.first);
+    const int below = std::min(edge_rows, page.height - strip.first - strip.count);
+    const mupdf::IRect clip{page.bounds.x0, page.bounds.y0 + strip.first - above,
                             page.bounds.x0 + page.width,
-                            page.bounds.y0 + slot.first + slot.count + below};
-    const std::size_t stride = slot.stride;
-    if (!slot.pixels) {
-        slot.pixels = std::make_unique_for_overwrite<std::uint8_t[]>(
-            stride * static_cast<std::size_t>(slot.rows));
+                            page.bounds.y0 + strip.first + strip.count + below};
+    const std::size_t stride = buffer.stride;
+    if (!buffer.pixels) {
+        buffer.pixels = std::make_unique_for_overwrite<std::uint8_t[]>(
+            stride * static_cast<std::size_t>(buffer.rows));
     }
-    std::uint8_t* top = slot.pixels.get() + stride * static_cast<std::size_t>(edge_rows);
-    mupdf::draw_clip(slot.thread_context, slot.page->list, page.rect, page.scale, clip,
+    // The first pixel of the strip's first row.
+    std::uint8_t* top = buffer.pixels.get() + stride * static_cast<std::size_t>(edge_rows) + 1;
+    mupdf::draw_clip(buffer.thread_context, strip.page->list, page.rect, page.scale, clip,
                      top - stride * static_cast<std::size_t>(above) +
                          static_cast<std::size_t>(page.offset_x) * 3,
                      stride);
     // The margins: a page of another width may have drawn there before.
     const int right = page.offset_x + page.width;
-    for (int y = 0; y < slot.count; ++y) {
+    for (int y = 0; y < strip.count; ++y) {
         std::uint8_t* row = top + stride * static_cast<std::size_t>(y);
         for (int x = 0; x < page.offset_x; ++x) {
             row[3 * x] = background_.r;
@@ -111,31 +154,83 @@ void StripDrawer::draw(Slot& slot) {
             row[3 * x + 1] = background_.g;
             row[3 * x + 2] = background_.b;
         }
+        row[-1] = 0; // filter: none
     }
+    const std::size_t scanline_bytes = stride * static_cast<std::size_t>(strip.count);
+    if (deflate_level_ < 0 || !strip.whole || scanline_bytes < min_deflated_bytes) {
+        return;
+    }
+    strip.compression = pool_->post([this, target = &strip] {
+        if (!dropping_.load(std::memory_order_relaxed)) {
+            compress(*target);
+        }
+    });
 }
 
-RgbView StripDrawer::take() {
-    Slot& slot = *queued_.front();
-    if (!slot.drawn) {
-        if (slot.task) {
-            auto task = std::move(slot.task);
-            pool_->wait(*task);
-        } else {
-            draw(slot);
-        }
-        slot.drawn = true;
+// Runs on a pool thread.
+void StripDrawer::compress(Strip& strip) {
+    Buffer& buffer = *strip.buffer;
+    const std::size_t stride = buffer.stride;
+    const std::size_t scanline_bytes = stride * static_cast<std::size_t>(strip.count);
+    const std::uint8_t* scanlines =
+        buffer.pixels.get() + stride * static_cast<std::size_t>(edge_rows);
+    if (!buffer.deflater) {
+        buffer.deflater = std::make_unique<RawDeflater>(deflate_level_);
     }
-    return RgbView{slot.pixels.get() + slot.stride * static_cast<std::size_t>(edge_rows),
-                   canvas_width_, slot.count, slot.stride};
+    DeflatedRows& out = strip.deflated;
+    // Rendered pages compress ten to fifty times over; the output grows when needed.
+    out.bytes.resize(scanline_bytes / 16);
+    deflate_rows(*buffer.deflater, scanlines, scanline_bytes, strip.count, out);
+    strip.has_deflated = true;
+    const std::lock_guard lock(mutex_);
+    held_bytes_ += out.bytes.size();
+    free_.push_back(&buffer);
+    strip.buffer = nullptr;
+}
+
+DrawnStrip StripDrawer::take() {
+    Strip& strip = *queued_.front();
+    if (!strip.drawn) {
+        if (strip.task) {
+            auto task = std::move(strip.task);
+            pool_->wait(*task);
+            // Set by the drawing, if at all.
+            if (strip.compression) {
+                task = std::move(strip.compression);
+                pool_->wait(*task);
+            }
+        } else {
+            draw(strip);
+        }
+        strip.drawn = true;
+    }
+    if (strip.buffer == nullptr) {
+        return DrawnStrip{RgbView{nullptr, canvas_width_, strip.count, 0}, &strip.deflated};
+    }
+    const Buffer& buffer = *strip.buffer;
+    const RgbView pixels{buffer.pixels.get() + buffer.stride * static_cast<std::size_t>(edge_rows) +
+                             1,
+                         canvas_width_, strip.count, buffer.stride};
+    return DrawnStrip{pixels, nullptr};
 }
 
 void StripDrawer::pop() {
-    Slot& slot = *queued_.front();
-    if (slot.task) {
-        pool_->wait_quietly(*slot.task);
-        slot.task.reset();
+    Strip& strip = *queued_.front();
+    for (auto* task : {&strip.task, &strip.compression}) {
+        if (*task) {
+            pool_->wait_quietly(**task);
+            task->reset();
+        }
     }
-    slot.page.reset();
+    {
+        const std::lock_guard lock(mutex_);
+        if (strip.buffer != nullptr) {
+            free_.push_back(strip.buffer);
+        }
+        if (strip.has_deflated) {
+            held_bytes_ -= strip.deflated.bytes.size();
+        }
+    }
     queued_.pop_front();
 }
 

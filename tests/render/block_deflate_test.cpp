@@ -1,12 +1,14 @@
 // The stream compressed in blocks against zlib's own single stream: one valid zlib stream that
 // inflates to the input, with the level-6 header and the Adler-32 of the whole input, the same
-// bytes on any number of threads, and about the size of the single stream.
+// bytes on any number of threads, and about the size of the single stream; pieces compressed
+// elsewhere spliced in anywhere.
 
 #include "render/block_deflate.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -94,6 +96,51 @@ TEST(BlockDeflate, InflatesToTheInputWithHeaderAndAdlerOfTheWholeStream) {
         EXPECT_EQ(inflate_all(stream, input.size()), input);
         EXPECT_EQ(compress_in_blocks(input, one, block, 65536), stream)
             << "threads or input pieces changed the bytes";
+    }
+}
+
+TEST(BlockDeflate, PiecesCompressedElsewhereJoinTheStreamAnywhere) {
+    WorkerPool pool(2);
+    RawDeflater deflater(6);
+    // Sizes of the input's runs: positive ones are written, negative ones arrive compressed.
+    const std::vector<std::vector<long>> layouts = {
+        {-70000},
+        {-70000, 20},
+        {1, -70000},
+        {long{block} - 1, -50000, -3601, 2 * long{block} + 7},
+        {-100, long{block} + 1, -200000, 5},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(::testing::PrintToString(layout));
+        std::vector<std::uint8_t> input;
+        std::vector<std::uint8_t> stream;
+        BlockDeflate deflate(
+            pool, 6,
+            [&](const std::uint8_t* data, std::size_t size) {
+                stream.insert(stream.end(), data, data + size);
+            },
+            block);
+        unsigned seed = 1;
+        for (long run : layout) {
+            const auto bytes = page_like(static_cast<std::size_t>(std::labs(run)), seed++);
+            input.insert(input.end(), bytes.begin(), bytes.end());
+            if (run > 0) {
+                deflate.write(bytes.data(), bytes.size());
+            } else {
+                DeflatedRows piece;
+                deflate_rows(deflater, bytes.data(), bytes.size(), 1, piece);
+                deflate.append(piece);
+            }
+        }
+        deflate.finish();
+        ASSERT_GE(stream.size(), 6u);
+        EXPECT_EQ(stream[0], 0x78);
+        EXPECT_EQ(stream[1], 0x9C);
+        const uLong adler = adler32_z(1, input.data(), input.size());
+        const std::uint8_t* tail = stream.data() + stream.size() - 4;
+        EXPECT_EQ((uLong{tail[0]} << 24) | (uLong{tail[1]} << 16) | (uLong{tail[2]} << 8) | tail[3],
+                  adler);
+        EXPECT_EQ(inflate_all(stream, input.size()), input);
     }
 }
 

@@ -1,7 +1,7 @@
-// Drawing strips on the worker pool and compressing PNG parts in blocks against the sequential
-// switch (TESSVANE_SEQUENTIAL=1), which does everything on one thread with one deflate stream:
-// the same pictures, JPEG and WebP files byte for byte, PNG streams valid and about as small,
-// and a stop at any point still publishing nothing.
+// Drawing strips on the worker pool and compressing PNG parts in blocks and large strips on
+// their own, against the sequential switch (TESSVANE_SEQUENTIAL=1), which does everything on one
+// thread with one deflate stream: the same pictures, JPEG and WebP files byte for byte, PNG streams
+// valid and about as small, and a stop at any point still publishing nothing.
 
 #include "model/options_json.h"
 #include "render/document_job.h"
@@ -134,6 +134,9 @@ TEST(ParallelRendering, PicturesMatchTheSequentialPathInEveryFormatAndSplit) {
         {"text", "PNG", "width", 400, 500, 1, true},
         {"vector", "PNG", "width", 900, 700, 4, true},
         {"image", "PNG", "width", 640, 0, 1, false},
+        // Strips large enough to be compressed on their own, some crossing a part boundary.
+        {"mixed", "PNG", "width", 1100, 700, 256, true},
+        {"image", "PNG", "width", 1000, 0, 256, false},
         {"mixed", "PNG", "dpi", 72, 800, 1, true},
         {"mixed", "JPEG", "width", 700, 0, 8, true},
         {"vector", "JPEG", "width", 333, 400, 256, true},
