@@ -186,6 +186,10 @@ void render_pages(mupdf::Document& document, Database& database, ImageSink& sink
         if (drawer.empty()) {
             break;
         }
+        if (!drawer.ready()) {
+            drawer.help(); // strips behind a slow one free their buffers meanwhile
+            continue;
+        }
         context.check();
         const DrawnStrip strip = drawer.take();
         sink.write(strip.pixels, strip.scanlines);

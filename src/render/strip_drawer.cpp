@@ -26,6 +26,19 @@ constexpr std::size_t max_held_bytes = std::size_t{12} << 20;
 // window before it, which costs a little of every piece, too much for short strips.
 constexpr std::size_t min_deflated_bytes = std::size_t{512} << 10;
 
+// The task the oldest strip waits for, if any: its drawing, then its compression (set by the
+// drawing, and read only once the drawing has run).
+WorkerPool::Task* pending_task(const std::shared_ptr<WorkerPool::Task>& drawing,
+                               const std::shared_ptr<WorkerPool::Task>& compression) {
+    if (drawing && !drawing->done()) {
+        return drawing.get();
+    }
+    if (compression && !compression->done()) {
+        return compression.get();
+    }
+    return nullptr;
+}
+
 } // namespace
 
 struct StripDrawer::Buffer {
@@ -186,6 +199,18 @@ void StripDrawer::compress(Strip& strip) {
     held_bytes_ += out.bytes.size();
     free_.push_back(&buffer);
     strip.buffer = nullptr;
+}
+
+bool StripDrawer::ready() const {
+    const Strip& strip = *queued_.front();
+    return strip.drawn || pending_task(strip.task, strip.compression) == nullptr;
+}
+
+void StripDrawer::help() {
+    const Strip& strip = *queued_.front();
+    if (WorkerPool::Task* task = pending_task(strip.task, strip.compression)) {
+        pool_->help(*task);
+    }
 }
 
 DrawnStrip StripDrawer::take() {

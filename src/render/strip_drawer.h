@@ -65,6 +65,11 @@ public:
     // far behind a slow one can be drawn and compressed meanwhile.
     bool has_room() const;
     bool empty() const { return queued_.empty(); }
+    // Whether the oldest strip can be taken without waiting. When not, help() makes one step
+    // toward it (runs a task of the pool, or sleeps until one has run), so that the caller can
+    // ask for more strips as soon as room is made, instead of waiting for the oldest.
+    bool ready() const;
+    void help();
     // Asks for the page's rows [first, first + count); `count` is at most the strip height.
     // `whole`: the rows go into one PNG part whole, so they may be handed over compressed.
     void request(std::shared_ptr<PageDrawing> page, int first, int count, bool whole = false);

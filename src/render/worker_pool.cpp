@@ -82,6 +82,23 @@ void WorkerPool::wait_quietly(Task& task) noexcept {
     }
 }
 
+void WorkerPool::help(Task& task) noexcept {
+    if (task.done()) {
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    if (task.done()) {
+        return;
+    }
+    if (!queue_.empty()) {
+        auto other = std::move(queue_.front());
+        queue_.pop_front();
+        run(*other, lock);
+    } else {
+        wake_.wait(lock);
+    }
+}
+
 void WorkerPool::wait(Task& task) {
     wait_quietly(task);
     if (task.error_) {

@@ -49,6 +49,10 @@ public:
     void wait(Task& task);
     // Waits like `wait` and drops the task's failure. Never throws.
     void wait_quietly(Task& task) noexcept;
+    // One step of waiting for `task`, for a caller that has more to do meanwhile: returns at
+    // once when it has run, else runs one queued task, or sleeps until a task is posted or has
+    // run. Never throws; `wait` tells how the task ended.
+    void help(Task& task) noexcept;
 
 private:
     void loop();
