@@ -222,8 +222,9 @@ TEST(BatchTool, SigtermStopsTheBatchWithoutLeavingAnything) {
                            {"--output", (dir / "out").string(), (dir / "long.pdf").string(),
                             (dir / "next.pdf").string()},
                            log);
-    // Wait until rendering has begun, then ask it to stop.
-    for (int i = 0; i < 200 && read_file(log).find("开始处理") == std::string::npos; ++i) {
+    // Wait until rendering has begun (the long image's split is announced just before), then
+    // ask it to stop.
+    for (int i = 0; i < 500 && read_file(log).find("长图将分为") == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
