@@ -16,6 +16,8 @@
 #include "render/rgb_image.h"
 #include "render/worker_pool.h"
 
+#include <sched.h>
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
@@ -1363,8 +1365,9 @@ int print_targets(const std::vector<Row>& rows) {
         }
         if (!r.sequential) {
             line(r.ratio_ideal() <= overlap_target,
-                 "all cores   " + name + ": wall/((raster + encode)/" + std::to_string(r.cores) +
-                     ") = " + fixed(r.ratio_ideal(), 2) + " (target <= 1.15)");
+                 "all cores   " + name + ": wall/ideal on " + std::to_string(r.cores) +
+                     " cores at their measured speeds = " + fixed(r.ratio_ideal(), 2) +
+                     " (target <= 1.15)");
         }
         line(r.ratio_sum() <= overlap_target,
              "no worse    " + name + ": wall/(raster + encode) = " + fixed(r.ratio_sum(), 2) +
@@ -1391,6 +1394,48 @@ void write_csv(const fs::path& path, const std::vector<Row>& rows) {
     }
 }
 
+// The cores the passes are measured on: the first `count` the process may run on. The cores of a
+// shared machine need not be equally fast (one may share its physical core with another guest),
+// and tessvane-batch uses all of them, so each pass is measured on every one.
+std::vector<int> pass_cores(int count) {
+    std::vector<int> cores;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        for (int c = 0; c < CPU_SETSIZE && static_cast<int>(cores.size()) < count; ++c) {
+            if (CPU_ISSET(c, &allowed)) {
+                cores.push_back(c);
+            }
+        }
+    }
+    return cores;
+}
+
+// Runs `work` on the calling thread pinned to `core` (no pinning for -1), then restores the
+// thread's cores: the tessvane-batch runs started afterwards inherit them.
+template <typename Work> void on_core(int core, Work&& work) {
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    const bool pinned = core >= 0 && sched_getaffinity(0, sizeof before, &before) == 0;
+    if (pinned) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(core, &one);
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    try {
+        work();
+    } catch (...) {
+        if (pinned) {
+            sched_setaffinity(0, sizeof before, &before);
+        }
+        throw;
+    }
+    if (pinned) {
+        sched_setaffinity(0, sizeof before, &before);
+    }
+}
+
 // The in-process passes and the tessvane-batch runs of one document, `repeat` rounds of each.
 // A round makes the in-process passes and then every tessvane-batch run, so that each run is
 // set against passes made minutes apart at most: the speed of a shared machine drifts over
@@ -1413,40 +1458,68 @@ void measure_document(const Settings& s, Launcher& launcher, const Document& doc
     };
     std::map<std::pair<std::string, bool>, Runs> runs;
     const int threads = machine_worker_threads();
+    std::vector<int> cores = pass_cores(threads);
+    if (static_cast<int>(cores.size()) < threads) {
+        cores.assign(1, -1); // unknown: one pass wherever it runs
+    }
 
     for (int k = 0; k < s.repeat; ++k) {
-        std::fprintf(stderr, "%s: raster-only and encode-only passes, round %d of %d ...\n",
-                     doc.name.c_str(), k + 1, s.repeat);
-        LongImage raster(doc.path, defaults);
-        raster.run({});
-        raster_times.push_back(raster.raster_seconds());
-        strip_heights.push_back(raster.strip_height());
-        pages = raster.pages();
-        width = raster.canvas_width();
-        height = raster.total_height();
+        // Per core: raster-only seconds, and encode-only seconds per format.
+        std::vector<double> core_raster;
+        std::vector<std::map<std::string, double>> core_encode;
+        for (int core : cores) {
+            std::fprintf(stderr, "%s: raster-only and encode-only passes, round %d of %d%s ...\n",
+                         doc.name.c_str(), k + 1, s.repeat,
+                         core >= 0 ? (", core " + std::to_string(core)).c_str() : "");
+            on_core(core, [&] {
+                LongImage raster(doc.path, defaults);
+                raster.run({});
+                core_raster.push_back(raster.raster_seconds());
+                strip_heights.push_back(raster.strip_height());
+                pages = raster.pages();
+                width = raster.canvas_width();
+                height = raster.total_height();
 
-        std::map<std::string, std::unique_ptr<PartCutter>> encoders;
-        std::vector<RowConsumer*> consumers;
-        for (const auto& format : s.formats) {
-            Options o = defaults;
-            o.image_format = format;
-            const std::int64_t limit = part_limit(o, width);
-            if (format == "PNG") {
-                encoders[format] = std::make_unique<DeflateOnly>(width, limit, height);
-            } else {
-                encoders[format] = std::make_unique<JpegOnly>(width, limit, height, o);
+                std::map<std::string, std::unique_ptr<PartCutter>> encoders;
+                std::vector<RowConsumer*> consumers;
+                for (const auto& format : s.formats) {
+                    Options o = defaults;
+                    o.image_format = format;
+                    const std::int64_t limit = part_limit(o, width);
+                    if (format == "PNG") {
+                        encoders[format] = std::make_unique<DeflateOnly>(width, limit, height);
+                    } else {
+                        encoders[format] = std::make_unique<JpegOnly>(width, limit, height, o);
+                    }
+                    consumers.push_back(encoders[format].get());
+                }
+                LongImage encode_pass(doc.path, defaults);
+                encode_pass.run(consumers);
+                std::fprintf(stderr, "  raster-only %.2f s", raster.raster_seconds());
+                core_encode.emplace_back();
+                for (const auto& [format, encoder] : encoders) {
+                    core_encode.back()[format] = encoder->seconds();
+                    std::fprintf(stderr, ", %s %.1f MB in %.2f s", format.c_str(),
+                                 static_cast<double>(encoder->bytes()) / 1e6, encoder->seconds());
+                }
+                std::fprintf(stderr, "\n");
+            });
+        }
+        // The row's passes: the mean over the cores.
+        double raster_mean = 0;
+        for (double r : core_raster) {
+            raster_mean += r / static_cast<double>(core_raster.size());
+        }
+        raster_times.push_back(raster_mean);
+        std::map<std::string, double> encode_mean;
+        for (const auto& per_core : core_encode) {
+            for (const auto& [format, seconds] : per_core) {
+                encode_mean[format] += seconds / static_cast<double>(core_encode.size());
             }
-            consumers.push_back(encoders[format].get());
         }
-        LongImage encode_pass(doc.path, defaults);
-        encode_pass.run(consumers);
-        std::fprintf(stderr, "  raster-only %.2f s", raster.raster_seconds());
-        for (const auto& [format, encoder] : encoders) {
-            encode_times[format].push_back(encoder->seconds());
-            std::fprintf(stderr, ", %s %.1f MB in %.2f s", format.c_str(),
-                         static_cast<double>(encoder->bytes()) / 1e6, encoder->seconds());
+        for (const auto& [format, seconds] : encode_mean) {
+            encode_times[format].push_back(seconds);
         }
-        std::fprintf(stderr, "\n");
 
         for (const auto& format : s.formats) {
             for (bool sequential : s.modes) {
@@ -1461,9 +1534,17 @@ void measure_document(const Settings& s, Launcher& launcher, const Document& doc
                         std::to_string(b.height) + " image, the benchmark planned " +
                         std::to_string(width) + " x " + std::to_string(height));
                 }
-                const double r = raster.raster_seconds();
-                const double e = encoders[format]->seconds();
-                const double ideal = (r + e) / (sequential ? 1 : threads);
+                const double r = raster_times.back();
+                const double e = encode_times[format].back();
+                // The work's time on all cores together: each core does its share at its own
+                // speed (with equal cores, (r + e) / cores). Sequential: the mean core.
+                double capacity = 0;
+                for (std::size_t c = 0; c < core_raster.size(); ++c) {
+                    capacity += 1 / (core_raster[c] + core_encode[c][format]);
+                }
+                const double ideal = sequential || cores.size() < 2
+                                         ? (r + e) / (sequential ? 1 : threads)
+                                         : 1 / capacity;
                 std::fprintf(stderr, "  %.2f s, %.2f s CPU, %.1f MB, wall/ideal %.2f\n", b.wall,
                              b.cpu, b.peak_rss_mb, b.wall / ideal);
                 Runs& run = runs[{format, sequential}];
@@ -1574,8 +1655,12 @@ int run(const Settings& s, Launcher& launcher) {
                     "arrayjoin --across 1 into one PNG (no margins)\n",
                     defaults.width);
     }
-    std::printf("ideal: (raster-only + encode-only) / %d engine worker threads (1 when "
-                "sequential)\n\n",
+    std::printf("raster-only, encode-only: measured on each of the %d cores the engine uses, "
+                "pinned in turn; the columns show the mean\n",
+                machine_worker_threads());
+    std::printf("ideal: the passes' work shared by those cores, each at its own measured speed, "
+                "1 / sum(1 / (raster + encode on core k)); with equal cores (raster-only + "
+                "encode-only) / %d; the mean core when sequential\n\n",
                 machine_worker_threads());
     print_table(rows);
     const int misses = print_targets(rows);
