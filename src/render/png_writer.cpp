@@ -66,26 +66,7 @@ public:
     // deflate returns into `out` (grown when needed). Returns the number of bytes produced.
     std::size_t run(const std::uint8_t* data, std::size_t size, int flush,
                     std::vector<std::uint8_t>& out) {
-        stream_.next_in = const_cast<Bytef*>(data);
-        stream_.avail_in = static_cast<uInt>(size);
-        std::size_t produced = 0;
-        for (;;) {
-            if (out.size() - produced < 1024) {
-                out.resize(std::max<std::size_t>(out.size() * 2, 64 * 1024));
-            }
-            const std::size_t room = std::min<std::size_t>(out.size() - produced, UINT_MAX);
-            stream_.next_out = out.data() + produced;
-            stream_.avail_out = static_cast<uInt>(room);
-            const int code = deflate(&stream_, flush);
-            produced += room - stream_.avail_out;
-            if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR) {
-                throw Error(zlib_message(stream_, code));
-            }
-            if (flush == Z_FINISH ? code == Z_STREAM_END
-                                  : stream_.avail_in == 0 && stream_.avail_out != 0) {
-                return produced;
-            }
-        }
+        return deflate_into(stream_, data, size, flush, out, 0);
     }
 
 private:

@@ -41,22 +41,27 @@ void RawDeflater::reset(const std::uint8_t* dictionary, std::size_t size) {
 
 std::size_t RawDeflater::run(const std::uint8_t* data, std::size_t size, int flush,
                              std::vector<std::uint8_t>& out, std::size_t produced) {
-    stream_.next_in = const_cast<Bytef*>(data);
-    stream_.avail_in = static_cast<uInt>(size);
+    return deflate_into(stream_, data, size, flush, out, produced);
+}
+
+std::size_t deflate_into(z_stream& stream, const std::uint8_t* data, std::size_t size, int flush,
+                         std::vector<std::uint8_t>& out, std::size_t produced) {
+    stream.next_in = const_cast<Bytef*>(data);
+    stream.avail_in = static_cast<uInt>(size);
     for (;;) {
         if (out.size() - produced < 1024) {
             out.resize(std::max<std::size_t>(out.size() * 2, 64 * 1024));
         }
         const std::size_t room = std::min<std::size_t>(out.size() - produced, UINT_MAX);
-        stream_.next_out = out.data() + produced;
-        stream_.avail_out = static_cast<uInt>(room);
-        const int code = deflate(&stream_, flush);
-        produced += room - stream_.avail_out;
+        stream.next_out = out.data() + produced;
+        stream.avail_out = static_cast<uInt>(room);
+        const int code = deflate(&stream, flush);
+        produced += room - stream.avail_out;
         if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR) {
-            fail(stream_, code);
+            fail(stream, code);
         }
         if (flush == Z_FINISH ? code == Z_STREAM_END
-                              : stream_.avail_in == 0 && stream_.avail_out != 0) {
+                              : stream.avail_in == 0 && stream.avail_out != 0) {
             return produced;
         }
     }

@@ -42,6 +42,12 @@ private:
     z_stream stream_{};
 };
 
+// Runs `stream` over `size` bytes with `flush` (Z_NO_FLUSH, Z_SYNC_FLUSH or Z_FINISH), writing
+// into `out` from `produced` on and growing it when needed; returns the end of what was written.
+// Throws Error when zlib fails.
+std::size_t deflate_into(z_stream& stream, const std::uint8_t* data, std::size_t size, int flush,
+                         std::vector<std::uint8_t>& out, std::size_t produced);
+
 // Compresses `rows` scanlines, `size` bytes in all, into `out` as a piece of its own.
 void deflate_rows(RawDeflater& deflater, const std::uint8_t* scanlines, std::size_t size, int rows,
                   DeflatedRows& out);

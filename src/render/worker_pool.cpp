@@ -72,13 +72,7 @@ void WorkerPool::wait_quietly(Task& task) noexcept {
     }
     std::unique_lock lock(mutex_);
     while (!task.done()) {
-        if (!queue_.empty()) {
-            auto other = std::move(queue_.front());
-            queue_.pop_front();
-            run(*other, lock);
-        } else {
-            wake_.wait(lock);
-        }
+        step(lock);
     }
 }
 
@@ -87,9 +81,12 @@ void WorkerPool::help(Task& task) noexcept {
         return;
     }
     std::unique_lock lock(mutex_);
-    if (task.done()) {
-        return;
+    if (!task.done()) {
+        step(lock);
     }
+}
+
+void WorkerPool::step(std::unique_lock<std::mutex>& lock) noexcept {
     if (!queue_.empty()) {
         auto other = std::move(queue_.front());
         queue_.pop_front();

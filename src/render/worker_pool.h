@@ -58,6 +58,8 @@ private:
     void loop();
     // Runs `task` on the calling thread; `lock` is held on entry and on return.
     void run(Task& task, std::unique_lock<std::mutex>& lock) noexcept;
+    // Runs one queued task, or sleeps until a task is posted or has run; `lock` as for run.
+    void step(std::unique_lock<std::mutex>& lock) noexcept;
 
     std::mutex mutex_;
     std::condition_variable wake_;
