@@ -4,10 +4,13 @@
 // the choices of a text that takes one of a fixed set of values, and whether the settings store
 // keeps it. Serialisation, the readers and the window's widgets all read this table.
 
+#include "model/image_format.h"
 #include "model/options.h"
+#include "model/paper.h"
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -33,19 +36,31 @@ struct OptionField {
     NumberRange accepted{};
     NumberRange range{};
     // Texts with fixed values: the values the panel offers (the first is not necessarily the
-    // default). The engine gives other values a meaning of its own (another image format is
-    // encoded like JPEG, another file group means every supported file), so only the panel and
-    // restored settings keep to them. Empty for flags and free texts.
+    // default). Empty for flags and free texts.
     std::span<const std::string_view> choices{};
     bool stored = true; // kept by the settings store
+    // Whether a value outside `choices` has a meaning of its own in the engine. When it has
+    // not, the strict readers refuse it; when it has, only the panel and restored settings keep
+    // to the choices.
+    bool other_values = false;
 
     bool has_range() const noexcept { return range.min < range.max; }
 };
 
 namespace option_choices {
-inline constexpr std::string_view image_format[] = {"PNG", "JPEG", "WebP"};
-inline constexpr std::string_view sizing[] = {"width", "dpi"};
-inline constexpr std::string_view page_size[] = {"A4", "A5", "A3", "Letter", "Legal"};
+// The texts of a table of typed values, in its order.
+template <typename Row, std::size_t N>
+constexpr std::array<std::string_view, N> texts_of(const std::array<Row, N>& rows,
+                                                   std::string_view Row::*text) {
+    std::array<std::string_view, N> texts{};
+    for (std::size_t i = 0; i < N; ++i) {
+        texts[i] = rows[i].*text;
+    }
+    return texts;
+}
+inline constexpr auto image_format = texts_of(image_formats, &ImageFormatInfo::text);
+inline constexpr auto sizing = texts_of(sizings, &SizingInfo::text);
+inline constexpr auto page_size = texts_of(PAGE_SIZES, &PaperSize::key);
 inline constexpr std::string_view encoding[] = {"auto",      "utf-8-sig", "gb18030", "utf-16",
                                                 "utf-16-le", "utf-16-be", "big5",    "cp1252"};
 inline constexpr std::string_view office_engine[] = {"auto", "word", "libreoffice", "builtin"};
@@ -73,9 +88,18 @@ inline constexpr std::array<OptionField, 31> option_fields{{
     {"font_family", &Options::font_family},
     {"font_size", &Options::font_size, {1, 1000}, {6, 48}},
     {"line_spacing", &Options::line_spacing, {0.1, 100}, {1, 3, 0.05, 2}},
-    {"encoding", &Options::encoding, {}, {}, option_choices::encoding},
+    // A named encoding goes to the decoder as it is ("utf-8" and "utf-32" are names it knows
+    // beyond the panel's); a name it does not know fails when the file is opened.
+    {.name = "encoding",
+     .member = &Options::encoding,
+     .choices = option_choices::encoding,
+     .other_values = true},
     {"password", &Options::password, {}, {}, {}, false},
-    {"office_engine", &Options::office_engine, {}, {}, option_choices::office_engine},
+    // Another engine name asks for none: the document fails with the install message.
+    {.name = "office_engine",
+     .member = &Options::office_engine,
+     .choices = option_choices::office_engine,
+     .other_values = true},
     {"office_path", &Options::office_path},
     {"browser_path", &Options::browser_path},
     {"html_wait", &Options::html_wait, {0, 3600}, {1, 120}},
@@ -83,7 +107,11 @@ inline constexpr std::array<OptionField, 31> option_fields{{
     {"timeout", &Options::timeout, {0, 2147483647}, {0, 86400}},
     {"report", &Options::report},
     {"open_output", &Options::open_output},
-    {"file_group", &Options::file_group, {}, {}, option_choices::file_group},
+    // Another group takes every supported file, as "all" does.
+    {.name = "file_group",
+     .member = &Options::file_group,
+     .choices = option_choices::file_group,
+     .other_values = true},
 }};
 
 // The field called `name`, or nullptr.
@@ -95,5 +123,8 @@ constexpr const OptionField* find_option_field(std::string_view name) noexcept {
     }
     return nullptr;
 }
+
+// "选项 {name} 的值必须是以下之一：{choice}、{choice}…。"
+std::string choice_message(const OptionField& field);
 
 } // namespace tessvane

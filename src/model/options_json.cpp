@@ -38,6 +38,17 @@ void check_accepted(const OptionField& field, double value) {
     }
 }
 
+bool is_choice(const OptionField& field, std::string_view text) {
+    return std::find(field.choices.begin(), field.choices.end(), text) != field.choices.end();
+}
+
+// A text outside the choices of a field that gives other values no meaning is refused.
+void check_choice(const OptionField& field, std::string_view text) {
+    if (!field.choices.empty() && !field.other_values && !is_choice(field, text)) {
+        throw Error(choice_message(field));
+    }
+}
+
 struct Reader {
     Options& options;
     const nlohmann::ordered_json& value;
@@ -81,7 +92,9 @@ struct Reader {
         if (!value.is_string()) {
             wrong("文本");
         }
-        options.*member = value.get<std::string>();
+        std::string text = value.get<std::string>();
+        check_choice(field, text);
+        options.*member = std::move(text);
     }
 };
 
@@ -122,8 +135,7 @@ struct SettingsReader {
             throw Unfit{};
         }
         std::string text = value.get<std::string>();
-        if (!field.choices.empty() &&
-            std::find(field.choices.begin(), field.choices.end(), text) == field.choices.end()) {
+        if (!field.choices.empty() && !is_choice(field, text)) {
             text = std::string(field.choices.front());
         }
         options.*member = std::move(text);
@@ -139,6 +151,8 @@ void validate_options(const Options& options) {
                 using T = std::remove_cvref_t<decltype(options.*member)>;
                 if constexpr (std::is_same_v<T, int> || std::is_same_v<T, double>) {
                     check_accepted(field, static_cast<double>(options.*member));
+                } else if constexpr (std::is_same_v<T, std::string>) {
+                    check_choice(field, options.*member);
                 }
             },
             field.member);

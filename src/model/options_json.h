@@ -16,11 +16,12 @@ nlohmann::ordered_json options_to_json(const Options& options);
 
 // Starts from `base` and overwrites every field named in `object`. Fails (Error naming the
 // option) on a value that is not an object, an unknown field name, a value of the wrong type,
-// or a number outside the values the engine takes (never wrapped into range).
+// a number outside the values the engine takes (never wrapped into range), or a text outside its
+// choices where other values have no meaning (an image format, a sizing, a paper size).
 Options options_from_json(const nlohmann::ordered_json& object, Options base = {});
 
 // Fails (Error naming the first such option) when a number of the record lies outside the
-// values the engine takes.
+// values the engine takes, or a text outside its choices where other values have no meaning.
 void validate_options(const Options& options);
 
 // The settings text of a record: one JSON object on one line with every stored field (all but

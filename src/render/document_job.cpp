@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "model/clean_name.h"
+#include "model/image_format.h"
 #include "model/job_context.h"
 #include "model/limits.h"
 #include "model/options_json.h"
@@ -25,14 +26,8 @@ std::string output_base_name(const std::filesystem::path& source, const std::str
     return clean_name(path_utf8(source.stem()) + suffix);
 }
 
-std::string output_extension(const std::string& image_format) {
-    if (image_format == "JPEG") {
-        return ".jpg";
-    }
-    if (image_format == "WebP") {
-        return ".webp";
-    }
-    return ".png";
+std::string output_extension(const Options& options) {
+    return std::string(image_format_of(options).extension);
 }
 
 JobResult document_job(const std::filesystem::path& source, const std::filesystem::path& output,
@@ -49,10 +44,9 @@ JobResult document_job(const std::filesystem::path& source, const std::filesyste
         rendered = render_document(source, stage, context);
         context.check();
         context.progress(0.97, "保存并校验输出", true);
-        const Publication published =
-            publish_images(rendered->database, output, output_base_name(source, options.suffix),
-                           output_extension(options.image_format), rendered->total_parts, context,
-                           starting_serial);
+        const Publication published = publish_images(
+            rendered->database, output, output_base_name(source, options.suffix),
+            output_extension(options), rendered->total_parts, context, starting_serial);
         std::vector<std::string> paths;
         for (const auto& p : published.outputs) {
             paths.push_back(path_utf8(p));

@@ -3,6 +3,7 @@
 // outcome in work/"result.json".
 
 #include "model/events.h"
+#include "model/options.h"
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -26,7 +27,7 @@ std::string memory_limit_message();
 // The output base name: clean_name of the source stem followed by `suffix`.
 std::string output_base_name(const std::filesystem::path& source, const std::string& suffix);
 
-// ".png", ".jpg" or ".webp".
-std::string output_extension(const std::string& image_format);
+// The extension of the image format's files: ".png", ".jpg" or ".webp".
+std::string output_extension(const Options& options);
 
 } // namespace tessvane

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "model/digits.h"
+#include "model/image_format.h"
 #include "model/limits.h"
 #include "platform/utf8_path.h"
 #include "render/part_writers.h"
@@ -15,11 +16,11 @@ namespace tessvane {
 
 std::int64_t part_limit(const Options& options, int width) {
     std::int64_t limit = options.max_height > 0 ? options.max_height : limits::unlimited_part_rows;
-    if (options.image_format != "PNG") {
-        const std::int64_t side =
-            options.image_format == "JPEG" ? limits::jpeg_max_side : limits::webp_max_side;
+    const ImageFormatInfo& format = image_format_of(options);
+    if (format.max_side > 0) {
+        const std::int64_t side = format.max_side;
         if (width > side) {
-            throw Error(options.image_format + " 不支持当前图片宽度，请降低宽度或改用 PNG。");
+            throw Error(std::string(format.text) + " 不支持当前图片宽度，请降低宽度或改用 PNG。");
         }
         const std::int64_t budget = memory_budget_bytes(options);
         const std::int64_t memory = std::max<std::int64_t>(
@@ -40,8 +41,7 @@ ImageSink::ImageSink(JobContext& context, Database& database, int width, std::in
     : context_(context), database_(database), width_(width), height_(height), stage_(stage),
       background_(parse_colour(context.options.background)),
       pool_(threaded ? &shared_worker_pool() : nullptr),
-      // PNG compresses on the pool already; a thread of its own would only copy rows to it.
-      pipeline_(threaded && context.options.image_format != "PNG") {
+      pipeline_(threaded && image_format_of(context.options).encoder_thread) {
     limit_ = part_limit(context_.options, width_);
     total_parts_ = (height_ + limit_ - 1) / limit_;
     if (total_parts_ > 1) {

@@ -1,8 +1,11 @@
 #include "render/part_writers.h"
 
+#include "model/image_format.h"
 #include "render/jpeg_encoder.h"
 #include "render/png_writer.h"
 #include "render/webp_encoder.h"
+
+#include <stdexcept>
 
 namespace tessvane {
 
@@ -63,13 +66,15 @@ private:
 std::unique_ptr<PartWriter> make_part_writer(const Options& options,
                                              const std::filesystem::path& path, int width,
                                              int height, WorkerPool* pool) {
-    if (options.image_format == "PNG") {
+    switch (image_format_of(options).format) {
+    case ImageFormat::png:
         return std::make_unique<PngPart>(path, width, height, options.dpi, pool);
-    }
-    if (options.image_format == "JPEG") {
+    case ImageFormat::jpeg:
         return std::make_unique<JpegPart>(path, width, height, options.quality, options.dpi);
+    case ImageFormat::webp:
+        return std::make_unique<WebpPart>(options, path, width, height);
     }
-    return std::make_unique<WebpPart>(options, path, width, height);
+    throw std::logic_error("image format without a writer");
 }
 
 } // namespace tessvane

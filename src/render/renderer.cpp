@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "model/document_types.h"
+#include "model/image_format.h"
 #include "model/limits.h"
 #include "model/page_range.h"
 #include "model/paper.h"
@@ -35,6 +36,7 @@ struct Plan {
 Plan plan_pages(mupdf::Document& document, Database& database, JobContext& context) {
     const Options& o = context.options;
     const auto intervals = page_intervals(o.page_range, document.page_count());
+    const Sizing sizing = sizing_of(o);
     Plan plan;
     for (const auto& [first, last] : intervals) {
         plan.selected_count += last - first + 1;
@@ -58,8 +60,8 @@ Plan plan_pages(mupdf::Document& document, Database& database, JobContext& conte
             if (!(rect.width() > 0) || !(rect.height() > 0)) {
                 throw Error("第 " + std::to_string(index + 1) + " 页尺寸无效。");
             }
-            const float scale = o.sizing == "width" ? static_cast<float>(o.width) / rect.width()
-                                                    : static_cast<float>(o.dpi) / 72.0f;
+            const float scale = sizing == Sizing::width ? static_cast<float>(o.width) / rect.width()
+                                                        : static_cast<float>(o.dpi) / 72.0f;
             const mupdf::IRect bounds = mupdf::page_pixel_bounds(rect, scale);
             const std::int64_t width = bounds.width();
             const std::int64_t height = bounds.height();
@@ -121,7 +123,8 @@ void render_pages(mupdf::Document& document, Database& database, ImageSink& sink
     // anything else may touch the document.
     std::deque<Pending> pages;
     StripDrawer drawer(document.context(), pool, canvas_width, strip_height, background,
-                       o.image_format == "PNG" ? limits::png_compression_level : -1);
+                       image_format_of(o).format == ImageFormat::png ? limits::png_compression_level
+                                                                     : -1);
     PageRecorder recorder(document, pool);
 
     auto rows = database.prepare("SELECT * FROM pages ORDER BY seq");

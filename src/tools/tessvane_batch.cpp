@@ -3,14 +3,16 @@
 //   tessvane-batch [--options JSON] --output DIR SOURCE...
 //
 // stderr: log lines "HH:MM:SS LEVEL text". stdout: one JSON line per document (its result
-// record plus "source"), then one JSON line with the batch state. Exit 0 when the batch ran,
-// 1 when it ended abnormally, 2 on a usage error. SIGINT/SIGTERM request a stop.
+// record plus "source"), then one JSON line with the batch state. The inputs pass the window's
+// start checks before anything is scanned. Exit status: 0 when every document converted, 1 when
+// any document failed or the batch ended abnormally, 2 for a usage or option error (nothing is
+// started), 128 + the signal's number when SIGINT or SIGTERM stopped the batch (130, 143).
 
 #include "base/errors.h"
 #include "batch/batch_worker.h"
 #include "batch/child_entry.h"
+#include "batch/input_checks.h"
 #include "model/options_json.h"
-#include "model/paths.h"
 #include "render/job_result.h"
 
 #include <QCoreApplication>
@@ -19,7 +21,6 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,10 +29,21 @@ using namespace tessvane;
 
 namespace {
 
-std::atomic<bool> g_stop{false};
+std::atomic<int> g_signal{0}; // the signal that asked for a stop, 0 for none
 
-extern "C" void on_signal(int) {
-    g_stop.store(true);
+extern "C" void on_signal(int signal) {
+    g_signal.store(signal);
+}
+
+// The exit status of a batch that ran.
+int exit_status(const BatchState& state, int signal) {
+    if (state.phase == Phase::Stopped && signal != 0) {
+        return 128 + signal;
+    }
+    if (state.phase == Phase::Failed || state.phase == Phase::Stopped || state.failed > 0) {
+        return 1;
+    }
+    return 0;
 }
 
 std::string dump(const nlohmann::ordered_json& j) {
@@ -103,21 +115,18 @@ int main(int argc, char** argv) {
         return usage(e.what());
     }
 
-    // Sources as the window would pass them: absolute, each file or folder once.
-    std::vector<std::string> paths;
-    std::set<std::string> keys;
-    for (const auto& source : sources) {
-        const std::string path = expand_path(source);
-        if (keys.insert(normalize(path)).second) {
-            paths.push_back(path);
-        }
-    }
-
     QCoreApplication app(argc, argv);
+    // The window's start checks: sources absolute and each once, options that can start a batch,
+    // a destination that can be written.
+    auto checked = check_start(sources, output_text, options);
+    if (const auto* failure = std::get_if<std::string>(&checked)) {
+        return usage(*failure);
+    }
+    StartPlan& plan = std::get<StartPlan>(checked);
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
 
-    BatchWorker worker(paths, expand_path(output_text), options);
+    BatchWorker worker(std::move(plan.paths), plan.output, options);
     worker.on_outcome = [](const std::string& source, const JobResult& result) {
         nlohmann::ordered_json line = to_json(result);
         line["source"] = source;
@@ -126,7 +135,7 @@ int main(int argc, char** argv) {
     worker.start();
     bool stop_sent = false;
     while (!worker.wait(120)) {
-        if (g_stop.load() && !stop_sent) {
+        if (g_signal.load() != 0 && !stop_sent) {
             worker.stop();
             stop_sent = true;
         }
@@ -135,5 +144,5 @@ int main(int argc, char** argv) {
     const Snapshot last = worker.snapshot();
     print_messages(last.messages);
     std::cout << dump(state_line(last.state)) << std::endl;
-    return last.state.phase == Phase::Failed ? 1 : 0;
+    return exit_status(last.state, g_signal.load());
 }

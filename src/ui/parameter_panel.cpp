@@ -1,6 +1,7 @@
 // The widgets of the main window: the path card, the parameter card with its three tabs and
 // the run buttons, the progress card, and the two enable rules.
 
+#include "model/image_format.h"
 #include "model/paper.h"
 #include "ui/main_window.h"
 #include "ui/panel_texts.h"
@@ -381,8 +382,12 @@ void MainWindow::sync_recursive(bool checked) {
 }
 
 void MainWindow::sync_parameters() {
-    width_spin->setEnabled(sizing->currentData().toString() == QLatin1String("width"));
-    quality->setEnabled(image_format->currentData().toString() != QLatin1String("PNG"));
+    const auto is = [](const QComboBox* combo, std::string_view text) {
+        return combo->currentData().toString().toStdString() == text;
+    };
+    width_spin->setEnabled(is(sizing, sizing_text(Sizing::width)));
+    // Quality applies to the lossy formats only.
+    quality->setEnabled(!is(image_format, image_format_info(ImageFormat::png).text));
 }
 
 } // namespace tessvane::ui

@@ -1,18 +1,10 @@
 #include "ui/run_rules.h"
 
 #include "base/errors.h"
-#include "model/clean_name.h"
 #include "model/digits.h"
-#include "model/page_range.h"
 #include "model/paths.h"
-#include "platform/utf8_path.h"
-#include "render/webp_encoder.h"
-
-#include <QTemporaryFile>
 
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 namespace tessvane::ui {
 namespace {
@@ -21,78 +13,21 @@ QString text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
-bool is_file(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(utf8_path(path), ec);
-}
-
-bool exists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::exists(utf8_path(path), ec);
-}
-
-// Creates the folder and a temporary file in it; the system's error text when either fails.
-QString check_writable(const std::string& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(utf8_path(folder), ec);
-    if (ec) {
-        return text(ec.message()) + QStringLiteral("：") + text(folder);
-    }
-    QTemporaryFile probe(text(folder) + QStringLiteral("/.tessvane-probe-XXXXXX"));
-    if (!probe.open()) {
-        return probe.errorString() + QStringLiteral("：") + text(folder);
-    }
-    return {};
-}
-
 } // namespace
 
 std::variant<QString, StartPlan> check_start(const QString& sources, const QString& destination,
                                              const Options& options) {
-    StartPlan plan;
+    std::vector<std::string> paths;
     try {
-        plan.paths = parse_paths(sources.toStdString());
+        paths = parse_paths(sources.toStdString());
     } catch (const Error& e) {
         return text(e.what());
     }
-    if (plan.paths.empty()) {
-        return QStringLiteral("请先输入、选择或拖入待处理的文档 / 文件夹。");
+    auto checked = tessvane::check_start(paths, destination.toStdString(), options);
+    if (auto* failure = std::get_if<std::string>(&checked)) {
+        return text(*failure);
     }
-    if (destination.trimmed().isEmpty()) {
-        return QStringLiteral("请选择保存目录。");
-    }
-    plan.output = expand_path(destination.toStdString());
-    try {
-        validate_range(options.page_range);
-    } catch (const Error& e) {
-        return text(e.what());
-    }
-    if (has_forbidden_name_character(options.suffix)) {
-        return QStringLiteral("名称后缀不能包含路径分隔符或文件名禁用字符。");
-    }
-    const std::pair<const std::string*, QString> engines[] = {
-        {&options.office_path, QStringLiteral("LibreOffice")},
-        {&options.browser_path, QStringLiteral("浏览器")},
-    };
-    for (const auto& [path, label] : engines) {
-        if (!path->empty() && !is_file(expand_path(*path))) {
-            return label + QStringLiteral("程序路径不存在，请重新选择或清空以自动查找。");
-        }
-    }
-    if (options.image_format == "WebP" && !webp_available()) {
-        return QStringLiteral("当前图片库未启用 WebP 编码，请选择 PNG 或 JPEG。");
-    }
-    bool any = false;
-    for (const std::string& path : plan.paths) {
-        any = any || exists(path);
-    }
-    if (!any) {
-        return QStringLiteral("所有输入路径均不存在，请检查后重试。");
-    }
-    if (QString failure = check_writable(plan.output); !failure.isEmpty()) {
-        return failure;
-    }
-    return plan;
+    return std::get<StartPlan>(std::move(checked));
 }
 
 double progress_percent(const BatchState& state) {

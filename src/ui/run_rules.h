@@ -3,6 +3,7 @@
 // detail and counts lines, and the HTML of one log line.
 
 #include "batch/batch_state.h"
+#include "batch/input_checks.h"
 #include "model/options.h"
 
 #include <QString>
@@ -13,13 +14,10 @@
 
 namespace tessvane::ui {
 
-// What a run starts with once its inputs have passed the checks.
-struct StartPlan {
-    std::vector<std::string> paths; // absolute, without duplicates
-    std::string output;             // absolute destination folder, created and writable
-};
+using tessvane::StartPlan;
 
-// Checks the inputs of a start in order and returns the message of the first failure, or the
+// Reads the source field's path list and checks the inputs of a start in order (check_start of
+// the engine, which tessvane-batch runs too); returns the message of the first failure, or the
 // plan. The last check creates the destination folder (with its parents) and a temporary file
 // in it, which it removes at once.
 std::variant<QString, StartPlan> check_start(const QString& sources, const QString& destination,

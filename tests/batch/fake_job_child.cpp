@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     if (mode == "publish-then-die") {
         RenderResult rendered = render_document(source, stage, context);
         publish_images(rendered.database, output, output_base_name(source, options.suffix),
-                       output_extension(options.image_format), rendered.total_parts, context, 1);
+                       output_extension(options), rendered.total_parts, context, 1);
         rendered.database.close();
         ::raise(SIGKILL);
     }

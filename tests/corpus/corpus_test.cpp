@@ -155,9 +155,6 @@ std::vector<std::string> check(DocumentRun& run) {
                            "; output: " + tail(log));
         return problems;
     }
-    if (code != 0) {
-        problems.push_back("exit code " + std::to_string(code) + "; output: " + tail(log));
-    }
 
     // stdout and stderr share the log: JSON lines are the tool's records, the rest is logging.
     std::vector<nlohmann::json> documents;
@@ -188,6 +185,11 @@ std::vector<std::string> check(DocumentRun& run) {
 
     const nlohmann::json& doc = documents.front();
     run.status = doc.value("status", "");
+    // The tool's status says whether its one document converted.
+    if (const int expected = run.status == "success" ? 0 : 1; code != expected) {
+        problems.push_back("exit code " + std::to_string(code) + " for a document that ended " +
+                           run.status + "; output: " + tail(log));
+    }
     const std::set<std::string> left = tree(output_dir(run));
     if (run.status == "failed") {
         if (doc.value("error", "").empty()) {

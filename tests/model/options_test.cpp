@@ -55,6 +55,13 @@ TEST(StrictOptions, RefuseValuesOutsideWhatTheEngineTakes) {
         {R"({"margin_mm": -0.5})", "选项 margin_mm 的值必须在 0 到 1000 之间。"},
         {R"({"width": 1200.5})", "选项 width 的值必须是整数。"},
         {R"({"zoom": 2})", "未知的选项：zoom"},
+        // Choices are exact: another spelling is no format, and none falls back to another.
+        {R"({"image_format": "jpeg"})", "选项 image_format 的值必须是以下之一：PNG、JPEG、WebP。"},
+        {R"({"image_format": "JPG"})", "选项 image_format 的值必须是以下之一：PNG、JPEG、WebP。"},
+        {R"({"image_format": "GIF"})", "选项 image_format 的值必须是以下之一：PNG、JPEG、WebP。"},
+        {R"({"sizing": "DPI"})", "选项 sizing 的值必须是以下之一：width、dpi。"},
+        {R"({"page_size": "a4"})",
+         "选项 page_size 的值必须是以下之一：A4、A5、A3、Letter、Legal。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -70,9 +77,19 @@ TEST(StrictOptions, RefuseValuesOutsideWhatTheEngineTakes) {
         R"({"padding": 0, "width": 1000000, "timeout": 2147483647, "line_spacing": 0.1})"));
     EXPECT_EQ(edges.width, 1000000);
     EXPECT_EQ(edges.timeout, 2147483647);
+    // Values the engine gives a meaning of their own pass: an encoding the decoder knows beyond
+    // the panel's, an engine name that asks for none, a group that takes every file.
+    const Options open = options_from_json(nlohmann::ordered_json::parse(
+        R"({"encoding": "utf-32", "office_engine": "none", "file_group": "images"})"));
+    EXPECT_EQ(open.encoding, "utf-32");
+    EXPECT_EQ(open.office_engine, "none");
+    EXPECT_EQ(open.file_group, "images");
 
     Options built;
     built.padding = -5;
+    EXPECT_THROW(validate_options(built), Error);
+    built = Options{};
+    built.image_format = "png";
     EXPECT_THROW(validate_options(built), Error);
     EXPECT_NO_THROW(validate_options(Options{}));
 }

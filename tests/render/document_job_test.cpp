@@ -118,9 +118,16 @@ TEST(DocumentJob, ASourceWhosePreparationFailsHasNoMethod) {
 }
 
 TEST(DocumentJob, FormatsGetTheirExtensionsAndBaseNamesAreSafe) {
-    EXPECT_EQ(output_extension("PNG"), ".png");
-    EXPECT_EQ(output_extension("JPEG"), ".jpg");
-    EXPECT_EQ(output_extension("WebP"), ".webp");
+    const std::pair<const char*, const char*> extensions[] = {
+        {"PNG", ".png"}, {"JPEG", ".jpg"}, {"WebP", ".webp"}};
+    for (const auto& [format, extension] : extensions) {
+        Options o;
+        o.image_format = format;
+        EXPECT_EQ(output_extension(o), extension);
+    }
+    Options unknown;
+    unknown.image_format = "jpeg"; // a record built by hand: no extension is guessed for it
+    EXPECT_THROW(output_extension(unknown), Error);
     EXPECT_EQ(output_base_name("/x/年报.final.pdf", "_长图"), "年报.final_长图");
     EXPECT_EQ(output_base_name("/x/con.pdf", ""), "_con");
     EXPECT_EQ(output_base_name("/x/a.pdf", ":?"), "a__");

@@ -140,8 +140,8 @@ TEST(ParallelRendering, PicturesMatchTheSequentialPathInEveryFormatAndSplit) {
         {"mixed", "PNG", "dpi", 72, 800, 1, true},
         {"mixed", "JPEG", "width", 700, 0, 8, true},
         {"vector", "JPEG", "width", 333, 400, 256, true},
-        {"mixed", "WEBP", "width", 300, 0, 1, true},
-        {"image", "WEBP", "dpi", 100, 600, 256, true},
+        {"mixed", "WebP", "width", 300, 0, 1, true},
+        {"image", "WebP", "dpi", 100, 600, 256, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.document) + " " + c.format + " " + c.sizing + " " +

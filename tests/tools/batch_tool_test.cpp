@@ -69,6 +69,75 @@ TEST(BatchTool, UsageErrorsExitWithTwo) {
     EXPECT_FALSE(std::filesystem::exists(dir / "out"));
 }
 
+TEST(BatchTool, InputsPassTheWindowsStartChecksBeforeAnythingStarts) {
+    TestDir dir;
+    make_pdf(dir / "a.pdf", {{200, 200}});
+    const std::string pdf = (dir / "a.pdf").string();
+    struct Case {
+        std::string options;
+        std::string source;
+        std::string message;
+    };
+    const std::string formats = "选项 image_format 的值必须是以下之一：PNG、JPEG、WebP。";
+    const Case cases[] = {
+        {R"({"image_format": "jpeg"})", pdf, formats},
+        {R"({"image_format": "png"})", pdf, formats},
+        {R"({"image_format": "JPG"})", pdf, formats},
+        {R"({"image_format": "webp"})", pdf, formats},
+        {R"({"image_format": "GIF"})", pdf, formats},
+        {R"({"sizing": "pixels"})", pdf, "选项 sizing 的值必须是以下之一：width、dpi。"},
+        {R"({"page_range": "1-x"})", pdf, "页码范围格式不正确。示例：1-5,8,10-；留空表示全部页。"},
+        {R"({"page_range": "5-3"})", pdf, "页码区间的结束页不能小于开始页。"},
+        {R"({"background": "red"})", pdf, "背景颜色格式不正确，应为 #rrggbb。"},
+        {R"({"suffix": "a/b"})", pdf, "名称后缀不能包含路径分隔符或文件名禁用字符。"},
+        {R"({"browser_path": "/nonexistent/chromium"})", pdf,
+         "浏览器程序路径不存在，请重新选择或清空以自动查找。"},
+        {"{}", (dir / "missing.pdf").string(), "所有输入路径均不存在，请检查后重试。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        const ToolRun run =
+            run_tool(dir, {"--options", c.options, "--output", (dir / "out").string(), c.source});
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_NE(run.text.find("tessvane-batch: " + c.message + "\n"), std::string::npos)
+            << run.text;
+        EXPECT_TRUE(run.lines.empty());
+        EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+    }
+}
+
+TEST(BatchTool, EachFormatWritesItsOwnKindOfFile) {
+    TestDir dir;
+    make_pdf(dir / "a.pdf", {{200, 200}});
+    struct Case {
+        const char* format;
+        const char* name;
+        std::string magic; // the first bytes, '?' for any
+    };
+    const Case cases[] = {
+        {"PNG", "a.png", "\x89PNG\r\n\x1a\n"},
+        {"JPEG", "a.jpg", "\xff\xd8\xff"},
+        {"WebP", "a.webp", "RIFF????WEBP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const auto out = dir / c.format;
+        const ToolRun run =
+            run_tool(dir, {"--options",
+                           std::string(R"({"report": false, "image_format": ")") + c.format + "\"}",
+                           "--output", out.string(), (dir / "a.pdf").string()});
+        EXPECT_EQ(run.exit_code, 0) << run.text;
+        ASSERT_EQ(list_names(out), std::vector<std::string>{c.name});
+        const std::string bytes = read_file(out / c.name).substr(0, c.magic.size());
+        ASSERT_EQ(bytes.size(), c.magic.size());
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (c.magic[i] != '?') {
+                EXPECT_EQ(bytes[i], c.magic[i]) << "byte " << i;
+            }
+        }
+    }
+}
+
 TEST(BatchTool, ConvertsEachSourceAndReportsTheBatch) {
     TestDir dir;
     make_pdf(dir / "a.pdf", {{300, 300}, {300, 200}});
@@ -78,7 +147,7 @@ TEST(BatchTool, ConvertsEachSourceAndReportsTheBatch) {
         run_tool(dir, {"--options", R"({"width": 300, "suffix": "_x", "report": false})",
                        "--output", (dir / "out").string(), (dir / "a.pdf").string(),
                        (dir / "broken.pdf").string(), (dir / "b.pdf").string()});
-    EXPECT_EQ(run.exit_code, 0) << run.text;
+    EXPECT_EQ(run.exit_code, 1) << run.text; // one document failed
     ASSERT_EQ(run.lines.size(), 4u) << run.text;
     EXPECT_EQ(run.lines[0]["status"], "success");
     EXPECT_EQ(run.lines[0]["source"], (dir / "a.pdf").string());
@@ -209,7 +278,7 @@ TEST(BatchTool, ARunningBatchKeepsItsFoldersWhileAnotherOneRuns) {
     EXPECT_TRUE(std::filesystem::exists(dir / "out" / "small.png"));
     ::kill(static_cast<pid_t>(running.pid()), SIGTERM);
     const ToolRun stopped = finish_tool(running, log);
-    EXPECT_EQ(stopped.exit_code, 0) << stopped.text;
+    EXPECT_EQ(stopped.exit_code, 128 + SIGTERM) << stopped.text;
 }
 
 TEST(BatchTool, SigtermStopsTheBatchWithoutLeavingAnything) {
@@ -230,7 +299,7 @@ TEST(BatchTool, SigtermStopsTheBatchWithoutLeavingAnything) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ::kill(static_cast<pid_t>(p.pid()), SIGTERM);
     const ToolRun run = finish_tool(p, log);
-    EXPECT_EQ(run.exit_code, 0) << run.text;
+    EXPECT_EQ(run.exit_code, 128 + SIGTERM) << run.text;
     ASSERT_EQ(run.lines.size(), 2u) << run.text;
     EXPECT_EQ(run.lines[0]["status"], "cancelled");
     EXPECT_EQ(run.lines[1]["phase"], "已停止");
