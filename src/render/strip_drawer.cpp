@@ -104,8 +104,10 @@ bool StripDrawer::has_room() const {
 }
 
 void StripDrawer::request(std::shared_ptr<PageDrawing> page, int first, int count, bool whole) {
-    if (!has_room()) {
-        throw std::logic_error("StripDrawer: every buffer is in use");
+    // Not has_room(): a compression on the pool may raise the compressed bytes held past their
+    // cap at any time after the caller asked, but it only ever frees buffers.
+    if (queued_.size() >= (pool_ != nullptr ? max_queued : 1)) {
+        throw std::logic_error("StripDrawer: too many strips asked for");
     }
     const int room = buffers_.front()->rows - 2 * edge_rows;
     if (count <= 0 || count > room || first < 0 || first + count > page->height ||
@@ -119,6 +121,9 @@ void StripDrawer::request(std::shared_ptr<PageDrawing> page, int first, int coun
     strip->whole = whole;
     {
         const std::lock_guard lock(mutex_);
+        if (free_.empty()) {
+            throw std::logic_error("StripDrawer: every buffer is in use");
+        }
         strip->buffer = free_.back();
         free_.pop_back();
     }

@@ -1,18 +1,21 @@
 // Drawing strips on the worker pool and compressing PNG parts in blocks and large strips on
 // their own, against the sequential switch (TESSVANE_SEQUENTIAL=1), which does everything on one
 // thread with one deflate stream: the same pictures, JPEG and WebP files byte for byte, PNG streams
-// valid and about as small, and a stop at any point still publishing nothing.
+// valid and about as small, images cut by strip edges the same in every run, and a stop at any
+// point still publishing nothing.
 
 #include "model/options_json.h"
 #include "render/document_job.h"
 #include "render/job_result.h"
 #include "render/renderer.h"
 #include "store/database.h"
+#include "support/image_pdf.h"
 #include "support/job_fixture.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -100,6 +103,41 @@ long long inflate_png(const std::string& file, std::string& header) {
     const long long total = code == Z_STREAM_END && z.avail_in == 0 ? z.total_out : -1;
     inflateEnd(&z);
     return total;
+}
+
+// Where two pictures differ, for a failure message.
+std::string differences(const Pixels& a, const Pixels& b) {
+    if (a.width != b.width || a.height != b.height) {
+        return "sizes differ";
+    }
+    long pixels = 0;
+    int largest = 0;
+    int first_row = -1;
+    int last_row = -1;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width * 3; x += 3) {
+            int here = 0;
+            for (int c = 0; c < 3; ++c) {
+                here = std::max(here, std::abs(int(a.row(y)[x + c]) - int(b.row(y)[x + c])));
+            }
+            if (here > 0) {
+                ++pixels;
+                largest = std::max(largest, here);
+                first_row = first_row < 0 ? y : first_row;
+                last_row = y;
+            }
+        }
+    }
+    return std::to_string(pixels) + " pixels differ, by up to " + std::to_string(largest) +
+           ", in rows " + std::to_string(first_row) + " to " + std::to_string(last_row);
+}
+
+Pixels render_pixels(const std::filesystem::path& pdf, const Options& o) {
+    std::vector<Pixels> pictures;
+    for (Part& part : render_parts(pdf, o)) {
+        pictures.push_back(std::move(part.pixels));
+    }
+    return stack(pictures);
 }
 
 } // namespace
@@ -193,6 +231,46 @@ TEST(ParallelRendering, PicturesMatchTheSequentialPathInEveryFormatAndSplit) {
             EXPECT_LE(parallel_bytes, sequential_bytes * 1.005)
                 << "parallel " << parallel_bytes << ", sequential " << sequential_bytes;
         }
+    }
+}
+
+// An image that crosses the edge between two strips is drawn by both, each needing a different
+// part of it, and strips of the same page are drawn at the same time. Whatever the strip that
+// gets to an image first, and whatever it leaves in MuPDF's shared cache, the image must come
+// out the same: every image below is asked for in two different ways by two neighbouring
+// strips (most of it by one and a sliver by the other; whole by one and through a clip by the
+// other; large by one and small by the other), and strips of one page run side by side.
+TEST(ParallelRendering, ImagesCutByStripsComeOutTheSameInEveryRun) {
+    TestDir dir;
+    const auto pdf = dir / "images.pdf";
+    // At the default width of 1200 pixels a 600 pt page is drawn at 2 pixels per point in
+    // strips of 512 rows: a strip edge every 256 pt. Images of 300 x 240 pixels drawn 70 pt
+    // wide are halved when decoded, 140 pt wide they are not.
+    constexpr int edges = 6;
+    ImagePage page{600, 256.0 * (edges + 1), {}};
+    int image = 0;
+    for (int k = 1; k <= edges; ++k) {
+        const double edge = 256.0 * k;
+        page.placements.push_back({image++, 20, edge - 0.93 * 56, 70, 56});
+        page.placements.push_back({image++, 110, edge - 0.06 * 56, 70, 56});
+        page.placements.push_back({image, 200, edge - 100, 70, 56});
+        page.placements.push_back({image++, 200, edge + 20, 70, 56, 0.2, 0.7});
+        page.placements.push_back({image, 290, edge - 130, 140, 112});
+        page.placements.push_back({image++, 290, edge + 10, 70, 56});
+    }
+    make_image_pdf(pdf, image, 300, 240, {page});
+
+    Options o;
+    Pixels sequential;
+    {
+        SequentialSwitch one_thread;
+        sequential = render_pixels(pdf, o);
+    }
+    ASSERT_EQ(sequential.height, 2 * o.padding + 2 * static_cast<int>(page.height_pt));
+    for (int run = 1; run <= 6; ++run) {
+        const Pixels parallel = render_pixels(pdf, o);
+        EXPECT_TRUE(parallel.rgb == sequential.rgb)
+            << "run " << run << ": " << differences(sequential, parallel);
     }
 }
 
