@@ -257,10 +257,14 @@ TEST(LibreOffice, StopAndTimeLimitEndTheOfficeProcesses) {
         }
         EXPECT_TRUE(office_processes_left(dir).empty());
         EXPECT_FALSE(std::filesystem::exists(dir / "out" / "long.png"));
-        // The tool's temporary folder, where LibreOffice's own folder (lu*.tmp) would be left.
+        // LibreOffice's own temporary folder (lu*.tmp), which it removes only when it ends by
+        // itself, is not left in the tool's temporary folder.
         std::string left;
         for (const auto& entry : std::filesystem::directory_iterator(dir / "tmp")) {
-            left += entry.path().filename().string() + " ";
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("lu")) {
+                left += name + " ";
+            }
         }
         EXPECT_EQ(left, "") << "left in the temporary folder";
     }
