@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -37,18 +38,58 @@ std::string read_tail(const std::filesystem::path& path, std::size_t bytes) {
     return data;
 }
 
-// The failure message with the end of the engine's output, if it said anything.
-std::string engine_failure(const std::filesystem::path& log_path) {
-    const std::u32string decoded =
-        decode_utf8_lossy(read_tail(log_path, limits::engine_log_tail_bytes));
+// Whether `line` is the complaint of the shell that runs `program` as a script about one of the
+// script's own lines ("/usr/bin/chromium: 9: [: 25275936768: unexpected operator", or with
+// "line 9" from bash): a launcher script's noise, not the engine's words.
+bool launcher_line(std::string_view line, std::string_view program) {
+    if (program.empty() || !line.starts_with(program) ||
+        !line.substr(program.size()).starts_with(": ")) {
+        return false;
+    }
+    line.remove_prefix(program.size() + 2);
+    if (line.starts_with("line ")) {
+        line.remove_prefix(5);
+    }
+    const std::size_t digits = line.find_first_not_of("0123456789");
+    return digits != 0 && digits != std::string_view::npos && line.substr(digits).starts_with(": ");
+}
+
+std::string without_launcher_lines(const std::string& text, std::string_view program) {
+    std::string kept;
+    for (std::size_t begin = 0; begin < text.size();) {
+        const std::size_t newline = text.find('\n', begin);
+        const std::size_t end = newline == std::string::npos ? text.size() : newline + 1;
+        const std::string_view line(text.data() + begin, end - begin);
+        if (!launcher_line(line, program)) {
+            kept += line;
+        }
+        begin = end;
+    }
+    return kept;
+}
+
+// Output trimmed of white space and cut to its last characters; valid UTF-8.
+std::string output_detail(const std::string& output) {
+    const std::u32string decoded = decode_utf8_lossy(output);
     std::u32string_view detail = trim_unicode_space(decoded);
     if (detail.size() > limits::engine_message_chars) {
         detail = detail.substr(detail.size() - limits::engine_message_chars);
     }
+    return encode_utf8(detail);
+}
+
+// The failure message with the end of the engine's output, if it said anything. What the shell
+// said about the lines of `program`, a launcher script, is left out unless it is all there is.
+std::string engine_failure(const std::filesystem::path& log_path, std::string_view program) {
+    const std::string tail = read_tail(log_path, limits::engine_log_tail_bytes);
+    std::string detail = output_detail(without_launcher_lines(tail, program));
+    if (detail.empty()) {
+        detail = output_detail(tail);
+    }
     std::string message = engine_failed_message;
     if (!detail.empty()) {
         message += ' ';
-        message += encode_utf8(detail);
+        message += detail;
     }
     return message;
 }
@@ -123,14 +164,24 @@ void JobContext::progress(double fraction, const std::string& text, bool force) 
     }
 }
 
+std::filesystem::path JobContext::engine_temp_folder() const {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(work / "tmp", ec);
+    return ec ? work / "tmp" : folder;
+}
+
 void JobContext::command(const std::vector<std::string>& args,
-                         const std::filesystem::path& expected) {
+                         const std::filesystem::path& expected, bool own_temp_folder) {
     check();
     const std::filesystem::path log_path = work / "engine.log";
     ProcessOptions launch;
     launch.args = args;
     launch.output = log_path;
     launch.end_with_parent = true; // the engine ends with the document child, however it ends
+    if (own_temp_folder) {
+        launch.temp_folder = engine_temp_folder();
+        std::filesystem::create_directories(launch.temp_folder);
+    }
     Process engine = Process::start(launch);
 
     Event started;
@@ -152,7 +203,10 @@ void JobContext::command(const std::vector<std::string>& args,
     std::error_code ec;
     const bool produced = expected.empty() || std::filesystem::is_regular_file(expected, ec);
     if (engine.exit_code() != 0 || !produced) {
-        throw Error(engine_failure(log_path));
+        const std::string& program = args.front();
+        throw Error(engine_failure(log_path, program.find('/') != std::string::npos
+                                                 ? program
+                                                 : find_program_on_path(program)));
     }
 }
 

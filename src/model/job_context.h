@@ -32,11 +32,19 @@ public:
     // Sends at most one unforced progress event per 0.15 s; fraction clamped to [0, 0.99].
     void progress(double fraction, const std::string& text, bool force = false) noexcept;
 
+    // The engine's folder for temporary files that command() creates and names: work/"tmp",
+    // absolute, so that what a stopped or killed engine leaves there goes with the work folder.
+    std::filesystem::path engine_temp_folder() const;
+
     // Runs args[0] with args[1..] (no shell) until it ends, under stop control, with stdin from
-    // the null device and stdout+stderr in work/"engine.log". Fails with Cancelled on a stop and
-    // with "转换引擎未生成有效文档。" plus the log's tail when the program exits with a status
-    // other than 0 or `expected` (if not empty) is not a regular file afterwards.
-    void command(const std::vector<std::string>& args, const std::filesystem::path& expected = {});
+    // the null device, stdout+stderr in work/"engine.log" and, unless `own_temp_folder` is
+    // false, engine_temp_folder() as its folder for temporary files. Fails with Cancelled on a stop
+    // and with "转换引擎未生成有效文档。" plus the log's tail when the program exits with a status
+    // other than 0 or `expected` (if not empty) is not a regular file afterwards; the shell's
+    // complaints about the lines of args[0], when that is a launcher script, are left out of the
+    // tail unless they are all it holds.
+    void command(const std::vector<std::string>& args, const std::filesystem::path& expected = {},
+                 bool own_temp_folder = true);
 
 private:
     const CancelSignal& cancel_;

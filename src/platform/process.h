@@ -44,6 +44,9 @@ struct ProcessOptions {
     // time it would. Other systems: ignored; on Windows a kill-on-close job object takes that
     // role.
     bool end_with_parent = false;
+    // When not empty, the child's folder for temporary files: TMPDIR (POSIX) or TMP and TEMP
+    // (Windows) name it in the child's environment, which is otherwise this process's own.
+    std::filesystem::path temp_folder{};
 };
 
 class Process {
@@ -104,5 +107,9 @@ private:
 // set but empty holds no folders; an unset one means "/bin:/usr/bin" on POSIX systems. Never
 // throws.
 std::string find_program_on_path(const std::string& name);
+
+// Whether this process runs with the superuser's rights: an effective user id of 0 on POSIX
+// systems; always false on Windows.
+bool running_as_root() noexcept;
 
 } // namespace tessvane

@@ -1,6 +1,7 @@
 #pragma once
 // A uniquely named directory that is removed with everything in it when its owner ends.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -27,5 +28,9 @@ private:
 
 // The system's folder for temporary files.
 std::filesystem::path system_temp_folder();
+
+// The longest path, in bytes, that a local socket (AF_UNIX) can be bound to, which programs such
+// as browsers create in their folder for temporary files; 0 on Windows, where they use none.
+std::size_t local_socket_path_limit() noexcept;
 
 } // namespace tessvane

@@ -41,12 +41,14 @@ void write_print_wrapper(const std::filesystem::path& source, const std::string&
                          const std::filesystem::path& wrapper, const std::string& css,
                          const JobContext& context);
 
-// The browser's command line: the program, the headless print-to-PDF switches with the private
-// profile folder `profile`, the script time budget from html_wait and the target; the switches
-// that make every network request fail unless html_network is set; the wrapper URI last.
+// The browser's command line: the program, the headless print-to-PDF switches, "--no-sandbox"
+// when `as_root` (Chromium refuses to start as root with its sandbox on), the private profile
+// folder `profile`, the script time budget from html_wait and the target; the switches that make
+// every network request fail unless html_network is set; the wrapper URI last.
 std::vector<std::string> browser_arguments(const std::string& browser,
                                            const std::filesystem::path& profile,
                                            const std::filesystem::path& target,
-                                           const std::string& wrapper_uri, const Options& options);
+                                           const std::string& wrapper_uri, const Options& options,
+                                           bool as_root);
 
 } // namespace tessvane

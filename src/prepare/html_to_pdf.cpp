@@ -5,6 +5,8 @@
 #include "base/errors.h"
 #include "model/paper.h"
 #include "platform/path_rules.h"
+#include "platform/process.h"
+#include "platform/temp_dir.h"
 #include "platform/utf8_path.h"
 #include "prepare/browser.h"
 #include "prepare/encoding_detection.h"
@@ -22,6 +24,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 namespace tessvane {
@@ -35,6 +38,8 @@ constexpr long long min_time_budget_ms = 1000; // virtual time page scripts get 
 const char* const no_browser =
     "HTML 转换需要 Microsoft Edge 或 Google Chrome；可在转换设置中指定浏览器程序。";
 const char* const printing_text = "浏览器正在排版网页";
+const char* const root_warning =
+    "以 root 身份运行：浏览器的沙箱不能在 root 下启用，需关闭沙箱（--no-sandbox）才能启动。";
 constexpr double engine_start_fraction = 0.05;
 
 // The shortest text that reads back as `value`, with at least one decimal in positional form
@@ -75,6 +80,17 @@ std::string real_text(double value) {
         return sign + digits + std::string(whole - digits.size(), '0') + ".0";
     }
     return sign + digits.substr(0, whole) + "." + digits.substr(whole);
+}
+
+// Whether the browser can start with `temp` as its folder for temporary files. Chromium binds
+// its single-instance socket at <temp>/<a folder of its own>/SingletonSocket and ends at once
+// when that path is longer than a local socket's path can be; its folder's name ("com.google.
+// Chrome.XXXXXX", "org.chromium.Chromium.XXXXXX" and the like) is given up to 40 bytes.
+bool socket_fits(const std::filesystem::path& temp) {
+    constexpr std::size_t own_folder = 40;
+    const std::size_t limit = local_socket_path_limit();
+    return limit == 0 ||
+           temp.native().size() + 1 + own_folder + std::strlen("/SingletonSocket") <= limit;
 }
 
 // A paper side as the paper table writes it: whole millimetres without a decimal point.
@@ -281,7 +297,8 @@ void write_print_wrapper(const std::filesystem::path& source, const std::string&
 std::vector<std::string> browser_arguments(const std::string& browser,
                                            const std::filesystem::path& profile,
                                            const std::filesystem::path& target,
-                                           const std::string& wrapper_uri, const Options& options) {
+                                           const std::string& wrapper_uri, const Options& options,
+                                           bool as_root) {
     const long long budget =
         std::max(min_time_budget_ms, static_cast<long long>(options.html_wait) * 1000);
     std::vector<std::string> args = {
@@ -296,10 +313,13 @@ std::vector<std::string> browser_arguments(const std::string& browser,
         "--print-to-pdf-no-header",
         "--allow-file-access-from-files",
         "--disable-crash-reporter",
-        "--user-data-dir=" + native_text(profile),
-        "--virtual-time-budget=" + std::to_string(budget),
-        "--print-to-pdf=" + native_text(target),
     };
+    if (as_root) {
+        args.push_back("--no-sandbox");
+    }
+    args.insert(args.end(), {"--user-data-dir=" + native_text(profile),
+                             "--virtual-time-budget=" + std::to_string(budget),
+                             "--print-to-pdf=" + native_text(target)});
     if (!options.html_network) {
         args.insert(args.end(),
                     {"--host-resolver-rules=MAP * ~NOTFOUND", "--proxy-server=http://127.0.0.1:9",
@@ -327,10 +347,14 @@ std::filesystem::path html_to_pdf(const std::filesystem::path& source,
     }
     write_print_wrapper(source, encoding, wrapper, css, context);
 
+    const bool as_root = running_as_root();
+    if (as_root) {
+        context.log(root_warning, "WARN");
+    }
     const std::vector<std::string> args = browser_arguments(
-        browser, context.work / "browser-profile", target, file_uri(wrapper), options);
+        browser, context.work / "browser-profile", target, file_uri(wrapper), options, as_root);
     context.progress(engine_start_fraction, printing_text, true);
-    context.command(args, target);
+    context.command(args, target, socket_fits(context.engine_temp_folder()));
     context.method = "网页排版 / " + path_utf8(utf8_path(browser).stem());
     return target;
 }

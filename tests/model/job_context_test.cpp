@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -162,6 +163,57 @@ TEST_F(JobContextTest, FailureMessageCarriesTrimmedTailOfEngineLog) {
         }
         EXPECT_EQ(read_file(work / "engine.log"), c.log);
     }
+}
+
+// A launcher script's shell complaining about the script's own lines ("<script>: 2: [: ...") is
+// left out of the message, unless that is all the output says.
+TEST_F(JobContextTest, LauncherScriptNoiseIsLeftOutOfTheMessage) {
+    const fs::path launcher = work / "launcher";
+    struct Case {
+        const char* name;
+        std::string body;   // the script after its first line
+        std::string detail; // expected after the message and one blank; "<launcher>" stands for
+                            // the script's path
+    };
+    const Case cases[] = {
+        {"noise_before_the_engines_words", "[ 7 7 -lt 3 ]\necho 'engine: no fonts' >&2\nexit 1\n",
+         "engine: no fonts"},
+        {"only_noise", "[ 7 7 -lt 3 ]\nexit 1\n", "<launcher>: 2: [: 7: unexpected operator"},
+        {"another_shell_in_the_same_form_stays",
+         "sh -c '[ 7 7 -lt 3 ]'\necho 'engine: gave up'\nexit 1\n",
+         "sh: 1: [: 7: unexpected operator\nengine: gave up"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(launcher, "#!/bin/sh\n" + c.body);
+        fs::permissions(launcher, fs::perms::owner_all);
+        std::string detail = c.detail;
+        if (detail.starts_with("<launcher>")) {
+            detail.replace(0, std::string("<launcher>").size(), launcher.string());
+        }
+        try {
+            ctx.command({launcher.string()});
+            ADD_FAILURE() << "no failure";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.what(), engine_failed + " " + detail);
+        }
+    }
+}
+
+// The engine keeps its temporary files in the work folder unless told to keep this process's;
+// the rest of its environment is ours.
+TEST_F(JobContextTest, TheEnginesTemporaryFolderIsInsideTheWorkFolder) {
+    const std::string script =
+        "[ -d \"${TMPDIR:-/tmp}\" ] && printf '%s\\n%s\\n' \"$TMPDIR\" \"$PATH\" > \"$1\"";
+    const char* path = std::getenv("PATH");
+    const char* inherited = std::getenv("TMPDIR");
+    EXPECT_EQ(ctx.engine_temp_folder(), fs::absolute(work / "tmp"));
+    ctx.command({"/bin/sh", "-c", script, "sh", (work / "own").string()});
+    EXPECT_EQ(read_file(work / "own"),
+              fs::absolute(work / "tmp").string() + "\n" + (path ? path : "") + "\n");
+    ctx.command({"/bin/sh", "-c", script, "sh", (work / "inherited").string()}, {}, false);
+    EXPECT_EQ(read_file(work / "inherited"),
+              std::string(inherited ? inherited : "") + "\n" + (path ? path : "") + "\n");
 }
 
 TEST_F(JobContextTest, BothOutputStreamsGoToTheLog) {

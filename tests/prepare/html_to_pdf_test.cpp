@@ -209,7 +209,6 @@ TEST(HtmlPrinting, BrowserArguments) {
         "--print-to-pdf-no-header",
         "--allow-file-access-from-files",
         "--disable-crash-reporter",
-        "--user-data-dir=/w/browser-profile",
     };
     const std::vector<std::string> blocked = {"--host-resolver-rules=MAP * ~NOTFOUND",
                                               "--proxy-server=http://127.0.0.1:9",
@@ -227,21 +226,28 @@ TEST(HtmlPrinting, BrowserArguments) {
         {"long_wait", 30, true, "--virtual-time-budget=30000"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        Options options;
-        options.html_wait = row.wait;
-        options.html_network = row.network;
-        std::vector<std::string> expected = head;
-        expected.push_back(row.budget);
-        expected.push_back("--print-to-pdf=/w/document.pdf");
-        if (!row.network) {
-            expected.insert(expected.end(), blocked.begin(), blocked.end());
+        // The sandbox is switched off for the superuser only, whom Chromium refuses otherwise.
+        for (const bool as_root : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (as_root ? " as root" : ""));
+            Options options;
+            options.html_wait = row.wait;
+            options.html_network = row.network;
+            std::vector<std::string> expected = head;
+            if (as_root) {
+                expected.push_back("--no-sandbox");
+            }
+            expected.push_back("--user-data-dir=/w/browser-profile");
+            expected.push_back(row.budget);
+            expected.push_back("--print-to-pdf=/w/document.pdf");
+            if (!row.network) {
+                expected.insert(expected.end(), blocked.begin(), blocked.end());
+            }
+            expected.push_back("file:///w/print.html");
+            const std::vector<std::string> args =
+                browser_arguments("/opt/browser/chrome", "/w/browser-profile", "/w/document.pdf",
+                                  "file:///w/print.html", options, as_root);
+            EXPECT_EQ(args, expected);
         }
-        expected.push_back("file:///w/print.html");
-        const std::vector<std::string> args =
-            browser_arguments("/opt/browser/chrome", "/w/browser-profile", "/w/document.pdf",
-                              "file:///w/print.html", options);
-        EXPECT_EQ(args, expected);
     }
 }
 
@@ -524,17 +530,10 @@ TEST(FindBrowser, SearchOrder) {
 
 namespace {
 
-// The browser the printing tests run: Chromium from the search path, through a script that adds
-// --no-sandbox when the tests run as root (Chromium refuses to start as root otherwise). Empty
-// when Chromium is not installed.
+// The browser the printing tests run, as whichever user runs them: Chromium from the search
+// path. Empty when Chromium is not installed.
 std::string test_browser() {
-    if (find_program_on_path("chromium").empty()) {
-        return {};
-    }
-    if (::geteuid() == 0) {
-        return std::string(TESSVANE_TEST_DATA) + "/chromium-no-sandbox.sh";
-    }
-    return find_browser("");
+    return find_program_on_path("chromium");
 }
 
 std::string png_bytes(int width, int height, QRgb colour) {
@@ -680,6 +679,8 @@ std::set<long> process_group(long group) {
 }
 
 const char* const chinese_line = "网页排版测试：中文字形清晰";
+const std::string root_warning =
+    "以 root 身份运行：浏览器的沙箱不能在 root 下启用，需关闭沙箱（--no-sandbox）才能启动。";
 
 // A GBK page that declares its charset, in a folder whose name needs percent-encoding, with a
 // local image (red) beside it and an image (blue) on the loopback server.
@@ -738,13 +739,22 @@ TEST(HtmlToPdf, PrintsLocalImagesAndChineseTextWithoutNetwork) {
             EXPECT_EQ(server.requests(), requests_before);
         }
 
-        // One forced progress event just before the browser starts, then its process id.
+        // As root, first a warning that says why the sandbox is off. Then one forced progress
+        // event just before the browser starts, then its process id.
         std::lock_guard lock(job.mutex);
-        ASSERT_EQ(job.events.size(), 2u);
-        EXPECT_EQ(job.events[0].kind, EventKind::Progress);
-        EXPECT_DOUBLE_EQ(job.events[0].fraction, 0.05);
-        EXPECT_EQ(job.events[0].text, "浏览器正在排版网页");
-        EXPECT_EQ(job.events[1].kind, EventKind::Pid);
+        std::vector<Event> events = job.events;
+        if (::geteuid() == 0) {
+            ASSERT_FALSE(events.empty());
+            EXPECT_EQ(events[0].kind, EventKind::Log);
+            EXPECT_EQ(events[0].level, "WARN");
+            EXPECT_EQ(events[0].text, root_warning);
+            events.erase(events.begin());
+        }
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events[0].kind, EventKind::Progress);
+        EXPECT_DOUBLE_EQ(events[0].fraction, 0.05);
+        EXPECT_EQ(events[0].text, "浏览器正在排版网页");
+        EXPECT_EQ(events[1].kind, EventKind::Pid);
         EXPECT_TRUE(wait_process_gone(job.pid, 5));
         EXPECT_TRUE(fs::is_directory(job.folders.work / "browser-profile"));
         EXPECT_TRUE(fs::exists(job.folders.work / "engine.log"));
@@ -810,10 +820,9 @@ TEST(HtmlToPdf, BatchToolTurnsAPageIntoALongImage) {
     }
     write_file(source, "<!DOCTYPE html><html><head><title>t</title></head><body>" + paragraphs +
                            "</body></html>");
-    nlohmann::json options = {{"width", 600}, {"report", false}};
-    if (::geteuid() == 0) {
-        options["browser_path"] = browser;
-    }
+    const nlohmann::json options = {{"width", 600}, {"report", false}};
+    // A temporary folder this deep leaves no room for the browser's socket below the work
+    // folder: the browser keeps the tool's.
     fs::create_directories(dir / "tmp");
     const std::vector<std::string> args = {
         "/usr/bin/env",         "TMPDIR=" + (dir / "tmp").string(),
@@ -833,8 +842,15 @@ TEST(HtmlToPdf, BatchToolTurnsAPageIntoALongImage) {
     }
     ASSERT_TRUE(result) << log;
     EXPECT_EQ((*result)["status"], "success") << log;
-    // Printed through the wrapper script as root, the label names the script.
-    EXPECT_EQ((*result)["method"], "网页排版 / " + fs::path(browser).stem().string());
+    EXPECT_EQ((*result)["method"], "网页排版 / " + fs::path(find_browser("")).stem().string());
+    // The browser found on the search path runs as this user; as root, without its sandbox and
+    // with one warning that says so.
+    std::size_t warnings = 0;
+    for (std::size_t at = log.find(root_warning); at != std::string::npos;
+         at = log.find(root_warning, at + 1)) {
+        ++warnings;
+    }
+    EXPECT_EQ(warnings, ::geteuid() == 0 ? 1u : 0u) << log;
     EXPECT_GE((*result)["pages"].get<int>(), 2);
     const Pixels image = decode_image(dir / "out" / "页面.png");
     EXPECT_EQ(image.width, 632);

@@ -202,7 +202,8 @@ TEST(LibreOffice, TheProgramGetsItsArgumentsInOrderAndItsFailuresAreReported) {
     }
 }
 
-// A stop and a time limit both end LibreOffice's whole process tree with the document.
+// A stop and a time limit both end LibreOffice's whole process tree with the document, and
+// what it left in its temporary folder goes with the document's work folder.
 TEST(LibreOffice, StopAndTimeLimitEndTheOfficeProcesses) {
     REQUIRE_LIBREOFFICE();
     struct Case {
@@ -256,5 +257,15 @@ TEST(LibreOffice, StopAndTimeLimitEndTheOfficeProcesses) {
         }
         EXPECT_TRUE(office_processes_left(dir).empty());
         EXPECT_FALSE(std::filesystem::exists(dir / "out" / "long.png"));
+        // LibreOffice's own temporary folder (lu*.tmp), which it removes only when it ends by
+        // itself, is not left in the tool's temporary folder.
+        std::string left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "tmp")) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("lu")) {
+                left += name + " ";
+            }
+        }
+        EXPECT_EQ(left, "") << "left in the temporary folder";
     }
 }

@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <unistd.h>
 
 using namespace tessvane;
 using namespace tessvane::test;
@@ -74,16 +73,6 @@ TEST(OfficeEngine, FindOfficeHonoursACustomPathAndSearchesThePath) {
 
 namespace {
 
-std::string browser_for_tests() {
-    if (find_program_on_path("chromium").empty()) {
-        return {};
-    }
-    if (::geteuid() == 0) {
-        return std::string(TESSVANE_TEST_DATA) + "/chromium-no-sandbox.sh";
-    }
-    return {};
-}
-
 ToolRun convert(const TestDir& dir, const std::filesystem::path& source, nlohmann::ordered_json o,
                 const std::string& path_variable) {
     o["report"] = false;
@@ -111,9 +100,8 @@ std::string path_without_office(const TestDir& dir) {
 } // namespace
 
 TEST(OfficeEngine, DocxThroughTheBuiltInRouteBecomesALongImage) {
-    const std::string browser = browser_for_tests();
-    if (browser.empty()) {
-        GTEST_SKIP() << "needs Chromium (and root for the no-sandbox wrapper)";
+    if (find_program_on_path("chromium").empty()) {
+        GTEST_SKIP() << "needs Chromium (chromium on the search path)";
     }
     TestDir dir;
     const auto docx = dir / "季度.总结.docx";
@@ -127,9 +115,8 @@ TEST(OfficeEngine, DocxThroughTheBuiltInRouteBecomesALongImage) {
     for (const char* engine : {"auto", "builtin"}) {
         SCOPED_TRACE(engine);
         std::filesystem::remove_all(dir / "out");
-        const ToolRun run = convert(
-            dir, docx, {{"office_engine", engine}, {"browser_path", browser}, {"width", 400}},
-            search_path);
+        const ToolRun run =
+            convert(dir, docx, {{"office_engine", engine}, {"width", 400}}, search_path);
         ASSERT_EQ(run.lines.size(), 2u) << run.text;
         EXPECT_EQ(run.lines[0]["status"], "success") << run.text;
         EXPECT_EQ(run.lines[0]["method"], "内置 DOCX 兼容排版");

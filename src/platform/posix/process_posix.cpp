@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <stdexcept>
+#include <string_view>
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
@@ -110,10 +111,26 @@ std::string resolve_program(const std::string& name) {
     return found;
 }
 
+// This process's environment with TMPDIR naming `temp_folder` (unchanged when it is empty).
+std::vector<std::string> child_environment(const std::filesystem::path& temp_folder) {
+    std::vector<std::string> entries;
+    const std::string_view name = "TMPDIR=";
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        if (temp_folder.empty() || std::string_view(*entry).substr(0, name.size()) != name) {
+            entries.emplace_back(*entry);
+        }
+    }
+    if (!temp_folder.empty()) {
+        entries.push_back(std::string(name) + temp_folder.string());
+    }
+    return entries;
+}
+
 // Runs in the child between fork and exec: async-signal-safe calls only, no allocation.
-[[noreturn]] void exec_child(const char* program, char* const* argv, int in_fd, int out_fd,
-                             int report_fd, const NativeHandle* inherit, std::size_t inherit_count,
-                             bool detached, std::uint64_t address_space_limit, pid_t parent,
+[[noreturn]] void exec_child(const char* program, char* const* argv, char* const* envp, int in_fd,
+                             int out_fd, int report_fd, const NativeHandle* inherit,
+                             std::size_t inherit_count, bool detached,
+                             std::uint64_t address_space_limit, pid_t parent,
                              bool end_with_parent) {
 #ifdef __linux__
     // Set before anything else, then checked against a parent that already died: from here on
@@ -158,7 +175,7 @@ std::string resolve_program(const std::string& name) {
     } else if (dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(out_fd, 2) < 0) {
         err = errno;
     } else {
-        execve(program, argv, environ);
+        execve(program, argv, envp);
         err = errno;
     }
     ssize_t ignored = write(report_fd, &err, sizeof err);
@@ -181,6 +198,13 @@ Process Process::start(const ProcessOptions& launch) {
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
+    std::vector<std::string> environment = child_environment(launch.temp_folder);
+    std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
 
     Fd in(open_cloexec("/dev/null", O_RDONLY));
     if (in.get() < 0) {
@@ -219,9 +243,9 @@ Process Process::start(const ProcessOptions& launch) {
         throw_system_error("fork", errno);
     }
     if (pid == 0) {
-        exec_child(program.c_str(), argv.data(), in.get(), out.get(), report_write.get(),
-                   launch.inherit.data(), launch.inherit.size(), launch.detached,
-                   launch.address_space_limit, parent, launch.end_with_parent);
+        exec_child(program.c_str(), argv.data(), envp.data(), in.get(), out.get(),
+                   report_write.get(), launch.inherit.data(), launch.inherit.size(),
+                   launch.detached, launch.address_space_limit, parent, launch.end_with_parent);
     }
     report_write.reset();
 
@@ -253,6 +277,10 @@ std::string find_program_on_path(const std::string& name) {
     } catch (...) {
         return {};
     }
+}
+
+bool running_as_root() noexcept {
+    return ::geteuid() == 0;
 }
 
 NativeHandle Process::native_handle() const noexcept {

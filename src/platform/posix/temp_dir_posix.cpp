@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <sys/un.h>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,10 @@ std::filesystem::path system_temp_folder() {
     std::error_code ec;
     auto p = std::filesystem::temp_directory_path(ec);
     return ec ? std::filesystem::path("/tmp") : p;
+}
+
+std::size_t local_socket_path_limit() noexcept {
+    return sizeof(sockaddr_un::sun_path) - 1; // the last byte holds the terminating NUL
 }
 
 } // namespace tessvane

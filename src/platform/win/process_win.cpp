@@ -15,8 +15,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessvane {
@@ -72,6 +75,53 @@ void append_argument(std::wstring& line, const std::wstring& arg) {
         line += *it;
     }
     line += L'"';
+}
+
+// The name of an environment entry "NAME=value"; a leading "=" belongs to the name ("=C:").
+std::wstring_view variable_name(std::wstring_view entry) {
+    return entry.substr(0, entry.find(L'=', 1));
+}
+
+bool same_name(std::wstring_view a, std::wstring_view b) {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// The environment block of a child whose TMP and TEMP name `temp_folder`: this process's
+// variables with those two replaced, sorted by name without regard to case as CreateProcessW
+// expects, each ended by a NUL and the block by one more. Empty when `temp_folder` is empty:
+// the child then inherits this process's environment as it is.
+std::wstring environment_block(const std::filesystem::path& temp_folder) {
+    if (temp_folder.empty()) {
+        return {};
+    }
+    std::vector<std::wstring> entries;
+    if (wchar_t* strings = GetEnvironmentStringsW()) {
+        for (const wchar_t* entry = strings; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+            const std::wstring_view name = variable_name(entry);
+            if (!same_name(name, L"TMP") && !same_name(name, L"TEMP")) {
+                entries.emplace_back(entry);
+            }
+        }
+        FreeEnvironmentStringsW(strings);
+    }
+    std::filesystem::path folder = temp_folder;
+    folder.make_preferred();
+    entries.push_back(L"TMP=" + folder.native());
+    entries.push_back(L"TEMP=" + folder.native());
+    std::sort(entries.begin(), entries.end(), [](const std::wstring& a, const std::wstring& b) {
+        const std::wstring_view x = variable_name(a);
+        const std::wstring_view y = variable_name(b);
+        return CompareStringOrdinal(x.data(), static_cast<int>(x.size()), y.data(),
+                                    static_cast<int>(y.size()), TRUE) == CSTR_LESS_THAN;
+    });
+    std::wstring block;
+    for (const std::wstring& entry : entries) {
+        block += entry;
+        block += L'\0';
+    }
+    block += L'\0';
+    return block;
 }
 
 } // namespace
@@ -134,8 +184,10 @@ Process Process::start(const ProcessOptions& launch) {
         flags |= CREATE_NO_WINDOW;
     }
 
+    std::wstring environment = environment_block(launch.temp_folder);
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags,
+                        environment.empty() ? nullptr : environment.data(), nullptr,
                         &startup.StartupInfo, &info)) {
         throw_windows_error_code(launch.args[0], GetLastError());
     }
@@ -225,6 +277,10 @@ std::string find_program_on_path(const std::string& name) {
         // Out of memory while building names: nothing found.
     }
     return {};
+}
+
+bool running_as_root() noexcept {
+    return false;
 }
 
 NativeHandle Process::native_handle() const noexcept {

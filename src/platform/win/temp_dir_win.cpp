@@ -83,5 +83,9 @@ std::filesystem::path system_temp_folder() {
     return ec ? std::filesystem::path(L"C:\\Windows\\Temp") : folder;
 }
 
+std::size_t local_socket_path_limit() noexcept {
+    return 0;
+}
+
 } // namespace tessvane
 #endif
