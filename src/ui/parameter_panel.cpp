@@ -2,6 +2,7 @@
 // the run buttons, the progress card, and the two enable rules.
 
 #include "model/paper.h"
+#include "prepare/cjk_fonts.h"
 #include "ui/main_window.h"
 #include "ui/panel_texts.h"
 #include "ui/path_edit.h"
@@ -226,7 +227,8 @@ void MainWindow::build_layout_tab() {
     margin =
         decimal_spin(0, 45, 1, 1, defaults.margin_mm, QStringLiteral(" mm"), texts::margin_tip);
     font_family = new QFontComboBox;
-    font_family->setCurrentFont(QFont(QString::fromStdString(defaults.font_family)));
+    font_family->setCurrentFont(
+        QFont(resolve_font_family(QString::fromStdString(defaults.font_family))));
     font_family->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     font_family->setMinimumContentsLength(5);
     font_family->setMinimumWidth(75);
