@@ -54,11 +54,22 @@ const WindowsFamily windows_families[] = {
     {"楷体", Look::Serif},
 };
 
+// The family name without the foundry that the font database adds in brackets when several
+// foundries offer one family ("Nimbus Roman [urw]"): substitutions name families only.
+QString without_foundry(QString family) {
+    const int bracket = family.lastIndexOf(QLatin1String(" ["));
+    if (bracket > 0 && family.endsWith(QLatin1Char(']'))) {
+        family.truncate(bracket);
+    }
+    return family;
+}
+
 class Installed {
 public:
     Installed() {
         for (const QString& family : database_.families()) {
             names_.insert(family.toCaseFolded());
+            names_.insert(without_foundry(family).toCaseFolded());
         }
     }
     bool has(const QString& family) const { return names_.contains(family.toCaseFolded()); }
@@ -86,20 +97,16 @@ public:
         return list;
     }
 
+    // The first installed family, in the database's order, that covers Simplified Chinese.
+    QString any_chinese() const {
+        const QStringList families = database_.families(QFontDatabase::SimplifiedChinese);
+        return families.isEmpty() ? QString() : without_foundry(families.first());
+    }
+
 private:
     QFontDatabase database_;
     QSet<QString> names_;
 };
-
-// The family name without the foundry that the font database adds in brackets when several
-// foundries offer one family ("Nimbus Roman [urw]"): substitutions name families only.
-QString without_foundry(QString family) {
-    const int bracket = family.lastIndexOf(QLatin1String(" ["));
-    if (bracket > 0 && family.endsWith(QLatin1Char(']'))) {
-        family.truncate(bracket);
-    }
-    return family;
-}
 
 void substitute_windows_families(const Installed& installed) {
     for (const WindowsFamily& windows : windows_families) {
@@ -112,6 +119,24 @@ void substitute_windows_families(const Installed& installed) {
 }
 
 } // namespace
+
+QString resolve_font_family(const QString& family) {
+    const Installed installed;
+    if (installed.has(family)) {
+        return family;
+    }
+    for (const WindowsFamily& windows : windows_families) {
+        if (family.compare(QString::fromUtf8(windows.name), Qt::CaseInsensitive) == 0) {
+            const QStringList cjk = installed.cjk(windows.look);
+            const QString chosen = cjk.isEmpty() ? installed.any_chinese() : cjk.first();
+            if (!chosen.isEmpty()) {
+                return chosen;
+            }
+            break;
+        }
+    }
+    return without_foundry(QFontInfo(QFont(family)).family());
+}
 
 void prepare_cjk_fonts(const QString& family) {
     const Installed installed;

@@ -5,6 +5,15 @@
 
 namespace tessvane {
 
+// The family that text asking for `family` is typeset in: `family` itself where it is installed
+// (names compared case-insensitively); for a common Windows CJK family that is not installed
+// ("Microsoft YaHei", "SimSun", "宋体", ...), the installed CJK family of the same look (Noto Sans
+// CJK SC, Noto Serif CJK SC, WenQuanYi Micro Hei, ...), else any installed family that covers
+// Simplified Chinese; for any other family, the installed family the font matching picks for
+// it. The same answer for the same installed fonts; every front end resolves its option through
+// it, so that the window shows the family that is really used. Needs the Qt application object.
+QString resolve_font_family(const QString& family);
+
 // Maps the common Windows CJK family names ("Microsoft YaHei", "SimSun", "SimHei", "宋体",
 // "微软雅黑", ...) that are not installed to installed CJK families (Noto Sans CJK SC, Noto
 // Serif CJK SC, WenQuanYi Micro Hei, ...), once per process. Then, when the font that `family`

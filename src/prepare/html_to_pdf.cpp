@@ -6,9 +6,11 @@
 #include "model/paper.h"
 #include "platform/path_rules.h"
 #include "platform/process.h"
+#include "platform/qt_application.h"
 #include "platform/temp_dir.h"
 #include "platform/utf8_path.h"
 #include "prepare/browser.h"
+#include "prepare/cjk_fonts.h"
 #include "prepare/encoding_detection.h"
 #include "prepare/html_printing.h"
 #include "prepare/preparation.h"
@@ -337,7 +339,12 @@ std::filesystem::path html_to_pdf(const std::filesystem::path& source,
     if (browser.empty()) {
         throw Error(no_browser);
     }
-    const std::string css = style_text(options);
+    // The page's default family is the one the typesetter resolves the option to.
+    ensure_qt_application();
+    Options styled = options;
+    styled.font_family =
+        resolve_font_family(QString::fromStdString(options.font_family)).toStdString();
+    const std::string css = style_text(styled);
     const std::string encoding =
         forced_encoding.empty() ? choose_encoding(source, options.encoding) : forced_encoding;
     std::error_code ec;

@@ -155,7 +155,7 @@ std::filesystem::path text_to_pdf(const std::filesystem::path& source,
     const std::string encoding = choose_encoding(source, options.encoding);
     context.log("文本编码：" + encoding + "；按 " + options.page_size + " 排版");
 
-    const QString family = QString::fromStdString(options.font_family);
+    const QString family = resolve_font_family(QString::fromStdString(options.font_family));
     prepare_cjk_fonts(family);
     const auto [page_width_mm, page_height_mm] = page_dimensions(options);
 

@@ -15,11 +15,50 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QTextEdit>
 
+#include <cstdlib>
+#include <mutex>
+
 namespace tessvane::ui {
 namespace {
+
+// The windows' icon folders while they exist, for a process that ends by exit() with a window
+// still alive (Qt's X11 platform does when the display goes away), which destroys no window.
+struct LiveFolders {
+    std::mutex mutex;
+    QSet<QString> paths;
+};
+
+LiveFolders& live_folders() {
+    static LiveFolders folders;
+    return folders;
+}
+
+void remove_live_folders() {
+    LiveFolders& folders = live_folders();
+    const std::lock_guard lock(folders.mutex);
+    for (const QString& path : folders.paths) {
+        QDir(path).removeRecursively();
+    }
+}
+
+void track_folder(const QTemporaryDir& folder, bool live) {
+    if (!folder.isValid()) {
+        return;
+    }
+    LiveFolders& folders = live_folders();
+    static const bool at_exit = std::atexit(remove_live_folders) == 0;
+    (void)at_exit;
+    const std::lock_guard lock(folders.mutex);
+    if (live) {
+        folders.paths.insert(folder.path());
+    } else {
+        folders.paths.remove(folder.path());
+    }
+}
 
 QSize primary_available_geometry() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -60,9 +99,13 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
 
     append_log(QStringLiteral("支持 PDF、TXT、Word、HTML 等文档。选择路径后即可开始；"
                               "详细功能请查看顶部使用说明。"));
+    // Last: a constructor that fails earlier leaves the folder to ui_assets alone.
+    track_folder(ui_assets, true);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    track_folder(ui_assets, false);
+}
 
 void MainWindow::build_menu() {
     QMenuBar* bar = menuBar();

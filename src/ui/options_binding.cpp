@@ -2,6 +2,7 @@
 // background colour.
 
 #include "model/options_json.h"
+#include "prepare/cjk_fonts.h"
 #include "ui/main_window.h"
 #include "ui/path_edit.h"
 #include "ui/window_rules.h"
@@ -102,7 +103,8 @@ void MainWindow::set_options(const Options& o) {
     report_check->setChecked(o.report);
     open_check->setChecked(o.open_output);
 
-    font_family->setCurrentFont(QFont(QString::fromStdString(o.font_family)));
+    // The field shows, and so stores, the family the text is really typeset in.
+    font_family->setCurrentFont(QFont(resolve_font_family(QString::fromStdString(o.font_family))));
 
     suffix->setText(QString::fromStdString(o.suffix));
     page_range->setText(QString::fromStdString(o.page_range));

@@ -3,6 +3,7 @@
 
 #include "model/image_format.h"
 #include "model/paper.h"
+#include "prepare/cjk_fonts.h"
 #include "ui/main_window.h"
 #include "ui/panel_texts.h"
 #include "ui/path_edit.h"
@@ -227,7 +228,8 @@ void MainWindow::build_layout_tab() {
     margin =
         decimal_spin(0, 45, 1, 1, defaults.margin_mm, QStringLiteral(" mm"), texts::margin_tip);
     font_family = new QFontComboBox;
-    font_family->setCurrentFont(QFont(QString::fromStdString(defaults.font_family)));
+    font_family->setCurrentFont(
+        QFont(resolve_font_family(QString::fromStdString(defaults.font_family))));
     font_family->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     font_family->setMinimumContentsLength(5);
     font_family->setMinimumWidth(75);

@@ -1,6 +1,7 @@
 #include "ui/start_up.h"
 
 #include "platform/display.h"
+#include "platform/exit_signals.h"
 #include "platform/start_checks.h"
 #include "ui/app_identity.h"
 #include "ui/main_window.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QStyleFactory>
 
+#include <exception>
 #include <string>
 
 namespace tessvane::ui {
@@ -23,6 +25,18 @@ QStringList sources_from_arguments(const QStringList& arguments) {
         }
     }
     return sources;
+}
+
+int run_window(MainWindow& window) {
+    // A close that is refused while a batch stops comes again from the window itself once the
+    // batch has ended, and closing the last window ends the event loop.
+    const ExitSignalWatch watch([&window] {
+        if (window.close()) {
+            QCoreApplication::quit();
+        }
+    });
+    window.show();
+    return QApplication::exec();
 }
 
 int run_window_program(int argc, char** argv) {
@@ -56,13 +70,19 @@ int run_window_program(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(resource_path(QStringLiteral("icon.ico"))));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
-    MainWindow window;
-    if (const QStringList sources = sources_from_arguments(QApplication::arguments());
-        !sources.isEmpty()) {
-        window.set_sources(sources, false);
+    // An error that ends the program unwinds through the window, which takes its temporary
+    // files with it.
+    try {
+        MainWindow window;
+        if (const QStringList sources = sources_from_arguments(QApplication::arguments());
+            !sources.isEmpty()) {
+            window.set_sources(sources, false);
+        }
+        return run_window(window);
+    } catch (const std::exception& e) {
+        report_start_failure(std::string("Tessvane 因错误而结束：") + e.what());
+        return 1;
     }
-    window.show();
-    return QApplication::exec();
 }
 
 } // namespace tessvane::ui

@@ -6,6 +6,7 @@
 #include "platform/process.h"
 #include "platform/qt_application.h"
 #include "prepare/browser.h"
+#include "prepare/cjk_fonts.h"
 #include "prepare/html_printing.h"
 #include "prepare/preparation.h"
 #include "render/document_job.h"
@@ -727,7 +728,12 @@ TEST(HtmlToPdf, PrintsLocalImagesAndChineseTextWithoutNetwork) {
         ASSERT_EQ(pdf.size(), 1u);
         EXPECT_NEAR(pdf[0].width, 595.3, 1.0); // A4 from the injected page style
         EXPECT_NEAR(pdf[0].height, 841.9, 1.0);
-        EXPECT_NE(pdf_plain_text(pdf).find(chinese_line), std::string::npos) << pdf_plain_text(pdf);
+        // In the family the default resolves to, which names some ideographs as radicals.
+        const std::string family =
+            resolve_font_family(QString::fromStdString(options.font_family)).toStdString();
+        EXPECT_NE(pdf_plain_text(pdf).find(as_named_in_pdf(chinese_line, family)),
+                  std::string::npos)
+            << pdf_plain_text(pdf);
 
         const Pixels image = reference_long_image(job.target, Options{});
         EXPECT_GT(count_colour(image, 255, 0, 0), 20000) << "local image missing";

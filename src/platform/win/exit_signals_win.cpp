@@ -1,0 +1,15 @@
+#ifdef _WIN32
+#include "platform/exit_signals.h"
+
+namespace tessvane {
+
+// Windows asks a program with windows to end through them (WM_QUERYENDSESSION, WM_CLOSE), and
+// Qt turns that into a close of the window; there is nothing to watch here.
+struct ExitSignalWatch::State {};
+
+ExitSignalWatch::ExitSignalWatch(std::function<void()> /*on_signal*/) {}
+
+ExitSignalWatch::~ExitSignalWatch() = default;
+
+} // namespace tessvane
+#endif
