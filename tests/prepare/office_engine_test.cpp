@@ -144,11 +144,6 @@ TEST(OfficeEngine, ChoicesThatCannotRunFailWithTheirMessages) {
          {{"office_engine", "builtin"}},
          installed,
          "内置 Office 兼容转换仅支持 DOCX；当前格式请选择 Word 或 LibreOffice。"},
-        // A custom path that does not exist never falls back to an installed LibreOffice.
-        {dir / "letter.docx",
-         {{"office_engine", "libreoffice"}, {"office_path", (dir / "nowhere/soffice").string()}},
-         installed,
-         "未找到 LibreOffice，请安装后选择 soffice.exe 所在位置。"},
         {dir / "letter.docx",
          {{"office_engine", "libreoffice"}},
          none,
@@ -174,4 +169,15 @@ TEST(OfficeEngine, ChoicesThatCannotRunFailWithTheirMessages) {
         EXPECT_EQ(run.lines[0]["status"], "failed");
         EXPECT_EQ(run.lines[0]["error"], c.error);
     }
+    // A custom path that does not exist never falls back to an installed LibreOffice: the
+    // batch is refused before it starts, as the window's start refuses it.
+    const std::string missing = (dir / "nowhere/soffice").string();
+    const ToolRun refused =
+        convert(dir, dir / "letter.docx",
+                {{"office_engine", "libreoffice"}, {"office_path", missing}}, installed);
+    EXPECT_EQ(refused.exit_code, 2);
+    EXPECT_TRUE(refused.lines.empty());
+    EXPECT_NE(refused.text.find("LibreOffice程序路径不存在，请重新选择或清空以自动查找。"),
+              std::string::npos)
+        << refused.text;
 }
