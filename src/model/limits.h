@@ -38,9 +38,9 @@ inline constexpr int event_channel_capacity = 128;
 // fails quickly instead of pressing the whole desktop into swap. The engines the child starts
 // are not bound by it on POSIX systems.
 inline constexpr int job_memory_limit_gib = 2;
-// AddressSanitizer reserves terabytes of address space for its shadow memory, so a sanitizer
-// build runs its children without the ceiling.
-#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer and ThreadSanitizer reserve terabytes of address space for their shadow
+// memory, so a sanitizer build runs its children without the ceiling.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 inline constexpr std::uint64_t job_memory_limit = 0;
 #else
 inline constexpr std::uint64_t job_memory_limit = std::uint64_t{job_memory_limit_gib} << 30;
