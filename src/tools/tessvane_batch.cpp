@@ -6,7 +6,8 @@
 // record plus "source"), then one JSON line with the batch state. The inputs pass the window's
 // start checks before anything is scanned. Exit status: 0 when every document converted, 1 when
 // any document failed or the batch ended abnormally, 2 for a usage or option error (nothing is
-// started), 128 + the signal's number when SIGINT or SIGTERM stopped the batch (130, 143).
+// started), 128 + the signal's number when SIGHUP, SIGINT or SIGTERM stopped the batch (129,
+// 130, 143).
 
 #include "base/errors.h"
 #include "batch/batch_worker.h"
@@ -53,7 +54,9 @@ std::string dump(const nlohmann::ordered_json& j) {
 int usage(const std::string& message) {
     std::fprintf(stderr,
                  "tessvane-batch: %s\nusage: tessvane-batch [--options JSON] --output DIR "
-                 "SOURCE...\n",
+                 "SOURCE...\n"
+                 "exit status: 0 every document converted, 1 a document failed, 2 a usage or "
+                 "option error (nothing started), 129/130/143 stopped by SIGHUP/SIGINT/SIGTERM\n",
                  message.c_str());
     return 2;
 }
@@ -123,8 +126,10 @@ int main(int argc, char** argv) {
         return usage(*failure);
     }
     StartPlan& plan = std::get<StartPlan>(checked);
-    std::signal(SIGINT, on_signal);
-    std::signal(SIGTERM, on_signal);
+    // A closed terminal (SIGHUP) stops the batch as Ctrl-C and kill do, so that nothing is left.
+    for (const int number : {SIGHUP, SIGINT, SIGTERM}) {
+        std::signal(number, on_signal);
+    }
 
     BatchWorker worker(std::move(plan.paths), plan.output, options);
     worker.on_outcome = [](const std::string& source, const JobResult& result) {

@@ -276,9 +276,12 @@ TEST(BatchTool, ARunningBatchKeepsItsFoldersWhileAnotherOneRuns) {
     EXPECT_EQ(ours(dir / "tmp"), before_tmp) << "the running batch's workspace was touched";
     EXPECT_EQ(ours(dir / "out"), before_out) << "the running batch's staging folder was touched";
     EXPECT_TRUE(std::filesystem::exists(dir / "out" / "small.png"));
-    ::kill(static_cast<pid_t>(running.pid()), SIGTERM);
+    // A terminal that closes stops the batch as SIGTERM does.
+    ::kill(static_cast<pid_t>(running.pid()), SIGHUP);
     const ToolRun stopped = finish_tool(running, log);
-    EXPECT_EQ(stopped.exit_code, 128 + SIGTERM) << stopped.text;
+    EXPECT_EQ(stopped.exit_code, 128 + SIGHUP) << stopped.text;
+    EXPECT_EQ(ours(dir / "tmp"), std::vector<std::string>{}) << "workspace left behind";
+    EXPECT_EQ(ours(dir / "out"), std::vector<std::string>{}) << "staging folder left behind";
 }
 
 TEST(BatchTool, SigtermStopsTheBatchWithoutLeavingAnything) {
