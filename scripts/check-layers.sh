@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that the source folders include each other only downwards, and that the two C error
-# models that jump (MuPDF's fz_try, libjpeg's setjmp) stay inside their one wrapper each.
+# models that jump (MuPDF's fz_try, libjpeg's setjmp) stay inside their wrappers.
 #
 #   scripts/check-layers.sh [SRC]      (default: the src folder beside this script)
 #
@@ -16,9 +16,10 @@ declare -A rank=(
   [base]=0 [platform]=1 [model]=2 [store]=3 [prepare]=3 [render]=4 [batch]=5 [ui]=6
   [tools]=7 [app]=7
 )
-# The one file that may hold each jumping construct.
+# The files that may hold each jumping construct (a pattern): MuPDF's wrapper is
+# render/mupdf.cpp with the render/mupdf_*.cpp files beside it.
 declare -A only_in=(
-  [fz_try]=render/mupdf.cpp
+  [fz_try]='render/mupdf*.cpp'
   [setjmp]=render/jpeg_encoder.cpp
 )
 
@@ -48,7 +49,7 @@ while IFS= read -r -d '' file; do
       fi
     fi
     for construct in "${!only_in[@]}"; do
-      if [[ "$line" =~ (^|[^a-z_])$construct[[:space:]]*\( && "$relative" != "${only_in[$construct]}" ]]; then
+      if [[ "$line" =~ (^|[^a-z_])$construct[[:space:]]*\( && "$relative" != ${only_in[$construct]} ]]; then
         report "$relative:$line_number: $construct belongs in ${only_in[$construct]} only"
       fi
     done

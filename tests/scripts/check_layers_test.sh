@@ -33,6 +33,6 @@ expect_failure "base includes platform" base/errors.cpp '#include "platform/proc
 expect_failure "store includes prepare" store/database.cpp '#include "prepare/preparation.h"' \
   'store must not include prepare'
 expect_failure "fz_try outside the MuPDF wrapper" render/renderer.cpp 'void f(fz_context* c) { fz_try(c) {} }' \
-  'fz_try belongs in render/mupdf.cpp only'
+  'fz_try belongs in render/mupdf*.cpp only'
 expect_failure "setjmp outside the JPEG wrapper" render/png_writer.cpp 'int g(jmp_buf b) { return setjmp(b); }' \
   'setjmp belongs in render/jpeg_encoder.cpp only'

@@ -1,6 +1,6 @@
 #pragma once
-// What the renderer's draw devices need to draw every image from one decoding of the whole
-// image (see draw_images_whole in mupdf.cpp): the size and subsampling factor MuPDF decodes an
+// How the renderer's draw devices draw every image from one decoding of the whole image
+// (draw_images_whole), with what that needs: the size and subsampling factor MuPDF decodes an
 // image at for a drawing, and the store key under which such a decoding is kept. Include only
 // where MuPDF's headers are.
 
@@ -36,5 +36,8 @@ struct ImageNeed {
 };
 
 ImageNeed image_need(const fz_image* image, fz_matrix ctm);
+
+// Makes a draw device (made with the identity transform, as all of ours are) draw images whole.
+void draw_images_whole(fz_device* dev);
 
 } // namespace tessvane::mupdf
