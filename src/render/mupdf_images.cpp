@@ -6,9 +6,12 @@
 
 namespace tessvane::mupdf {
 
+// The key's count is kept with atomic operations rather than MuPDF's fz_keep_imp/fz_drop_imp:
+// those take the allocation lock through inline code that, in a build without NDEBUG, calls
+// lock-debugging functions the release library does not have.
 void drop_whole_image_key(fz_context* ctx, void* key) {
     auto* k = static_cast<WholeImageKey*>(key);
-    if (fz_drop_imp(ctx, k, &k->refs)) {
+    if (std::atomic_ref<int>(k->refs).fetch_sub(1, std::memory_order_acq_rel) == 1) {
         fz_drop_image_store_key(ctx, k->image);
         fz_free(ctx, k);
     }
@@ -24,8 +27,10 @@ int hash_whole_image_key(fz_context*, fz_store_hash* hash, void* key) {
     return 1;
 }
 
-void* keep_whole_image_key(fz_context* ctx, void* key) {
-    return fz_keep_imp(ctx, key, &static_cast<WholeImageKey*>(key)->refs);
+void* keep_whole_image_key(fz_context*, void* key) {
+    std::atomic_ref<int>(static_cast<WholeImageKey*>(key)->refs)
+        .fetch_add(1, std::memory_order_relaxed);
+    return key;
 }
 
 int same_whole_image_key(fz_context*, void* a, void* b) {
