@@ -213,8 +213,8 @@ TEST(Supervisor, WhatAChildSentJustBeforeItEndedIsRelayedInOrder) {
 }
 
 TEST(Supervisor, TheChildHasAMemoryCeilingAndItsEnginesDoNot) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space ceiling";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space ceiling";
 #endif
     Folders s;
     write_file(s.dir / "a.pdf", "unused");
@@ -233,8 +233,8 @@ TEST(Supervisor, TheChildHasAMemoryCeilingAndItsEnginesDoNot) {
 }
 
 TEST(Supervisor, ADocumentThatNeedsMoreMemoryThanAllowedFailsWithItsMessage) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space ceiling";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space ceiling";
 #endif
     // A WebP part 16383 rows high and 8192 pixels wide is a canvas of 400 MB: more than a
     // ceiling of 600 MB leaves after the program itself.
