@@ -2,11 +2,11 @@
 # Sets everything up, builds, and runs every test through ctest.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bash "$here/scripts/setup.sh"
+bash "$here/scripts/setup.sh" test
 bash "$here/scripts/check-layers.sh"
 bash "$here/scripts/check-format.sh"
 cd "$here/build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+ctest --output-on-failure --no-tests=error -j "$(nproc)" "$@"
 # The engine's tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 # TESSVANE_SKIP_SANITIZERS=1 leaves them out of a quick local run.
 if [[ "${TESSVANE_SKIP_SANITIZERS:-0}" != 1 ]]; then
