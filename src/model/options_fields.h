@@ -44,7 +44,7 @@ struct OptionField {
     // to the choices.
     bool other_values = false;
 
-    bool has_range() const noexcept { return range.min < range.max; }
+    constexpr bool has_range() const noexcept { return range.min < range.max; }
 };
 
 namespace option_choices {

@@ -17,7 +17,6 @@ void MainWindow::prepare_style_icons() {
 
 void MainWindow::apply_style() {
     setStyleSheet(style_sheet(layout_values(compact).control_height, ui_assets.path()));
-    ++style_applications;
     update_background_button();
 }
 

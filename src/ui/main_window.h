@@ -3,11 +3,13 @@
 //
 // The class is cut by concern over several files: main_window.cpp (the shell: construction,
 // menu, messages, web pages, help), panel_builders.cpp and parameter_panel.cpp (the widgets and
-// their enable rules), options_binding.cpp (widgets ↔ options record, settings), path_browsing.cpp
-// (the browse dialogs of the path fields), run_control.cpp (start, stop, progress, log).
+// their enable rules; the option fields are built from their table, panel_fields.h),
+// options_binding.cpp (widgets ↔ options record, settings), path_browsing.cpp (the browse dialogs
+// of the path fields), run_control.cpp (start, stop, progress, log).
 
 #include "batch/batch_state.h"
 #include "model/options.h"
+#include "model/options_fields.h"
 #include "ui/desktop.h"
 
 #include <QIcon>
@@ -18,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +50,7 @@ class BatchWorker;
 namespace tessvane::ui {
 
 class PathEdit;
+enum class PanelArea : unsigned char; // panel_fields.h
 
 // What the window needs from outside; tests pass their own.
 struct WindowServices {
@@ -94,7 +99,6 @@ public:
     // Style and adaptive layout.
     void prepare_style_icons();
     void apply_style();
-    int style_applications = 0; // how often apply_style ran
 
     // Run control, progress and log view.
     void start_run();
@@ -118,7 +122,9 @@ public:
     bool compact = false;
     QTimer timer;
 
-    // Widgets (created by build_ui).
+    // Widgets (created by build_ui). The widget of each option, in the order of the option table
+    // (for an engine path the line edit, not its row); the members below name some of them.
+    std::array<QWidget*, option_fields.size()> option_widgets{};
     QWidget* path_card = nullptr;
     PathEdit* source_edit = nullptr;
     PathEdit* output_edit = nullptr;
@@ -183,9 +189,8 @@ private:
     std::pair<QWidget*, QVBoxLayout*> card(const QString& title, const QIcon& icon);
     QPushButton* button(const QString& text, const QString& tooltip,
                         std::function<void()> callback = {}, const QString& name = {});
-    QSpinBox* spin(int minimum, int maximum, int value, const QString& unit,
-                   const QString& tooltip);
-    QComboBox* combo(const std::vector<std::pair<QString, QString>>& items, const QString& tooltip);
+    // The widget of option `index` of the option table, before it shows a value.
+    QWidget* make_option_widget(std::size_t index);
     void field(QGridLayout* grid, int row, int column, const QString& title, QWidget* widget);
     QGridLayout* tab(const QString& title, const QString& tooltip);
 
@@ -194,10 +199,14 @@ private:
     QWidget* build_path_card();
     QWidget* build_parameter_card();
     QWidget* build_progress_card();
-    void build_image_tab();
-    void build_layout_tab();
-    void build_task_tab();
-    QWidget* engine_path_row(QLineEdit* edit, const QString& tooltip, const QString& name);
+    void build_option_widgets();
+    void build_tab(PanelArea area, const QString& title, const QString& tooltip);
+    QWidget* engine_path_row(QLineEdit* edit, const QString& name);
+
+    // Option `index` of the option table: its widget shows `options`' value; `options` takes
+    // the value its widget shows.
+    void show_option(std::size_t index, const Options& options);
+    void read_option(std::size_t index, Options& options) const;
 
     std::unique_ptr<Desktop> desktop_;
     std::unique_ptr<QSettings> settings_;

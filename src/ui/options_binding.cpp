@@ -4,30 +4,26 @@
 #include "model/options_json.h"
 #include "prepare/cjk_fonts.h"
 #include "ui/main_window.h"
+#include "ui/panel_fields.h"
 #include "ui/path_edit.h"
 #include "ui/window_rules.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFont>
 #include <QFontComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 
+#include <type_traits>
+#include <variant>
+
 namespace tessvane::ui {
 namespace {
-
-const QString default_background = QStringLiteral("#f1f3f5");
-
-std::string data_of(const QComboBox* combo) {
-    return combo->currentData().toString().toStdString();
-}
-
-std::string trimmed(const QLineEdit* edit) {
-    return edit->text().trimmed().toStdString();
-}
 
 // The entry whose data is `value` becomes current, else the first entry.
 void select_data(QComboBox* combo, const std::string& value) {
@@ -37,84 +33,107 @@ void select_data(QComboBox* combo, const std::string& value) {
 
 } // namespace
 
+// The widget of each option is of the kind panel_fields.h gives it (checked there against the
+// member's type), so the casts below cannot fail.
+
+void MainWindow::show_option(std::size_t index, const Options& options) {
+    QWidget* widget = option_widgets[index];
+    std::visit(
+        [&](auto member) {
+            const auto& value = options.*member;
+            using Value = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, bool>) {
+                static_cast<QCheckBox*>(widget)->setChecked(value);
+            } else if constexpr (std::is_same_v<Value, int>) {
+                static_cast<QSpinBox*>(widget)->setValue(value);
+            } else if constexpr (std::is_same_v<Value, double>) {
+                static_cast<QDoubleSpinBox*>(widget)->setValue(value);
+            } else {
+                switch (widget_kind(index)) {
+                case WidgetKind::combo:
+                    select_data(static_cast<QComboBox*>(widget), value);
+                    break;
+                case WidgetKind::colour: {
+                    // The engine takes "#rrggbb" only; any colour text QColor reads is kept in
+                    // that form, anything else gives the default.
+                    const QColor colour(QString::fromStdString(value));
+                    background = colour.isValid() ? colour.name()
+                                                  : QString::fromStdString(Options{}.*member);
+                    break;
+                }
+                case WidgetKind::font:
+                    // The field shows, and so stores, the family the text is really typeset in.
+                    static_cast<QFontComboBox*>(widget)->setCurrentFont(
+                        QFont(resolve_font_family(QString::fromStdString(value))));
+                    break;
+                default:
+                    static_cast<QLineEdit*>(widget)->setText(QString::fromStdString(value));
+                    break;
+                }
+            }
+        },
+        option_fields[index].member);
+}
+
+void MainWindow::read_option(std::size_t index, Options& options) const {
+    const QWidget* widget = option_widgets[index];
+    std::visit(
+        [&](auto member) {
+            auto& value = options.*member;
+            using Value = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, bool>) {
+                value = static_cast<const QCheckBox*>(widget)->isChecked();
+            } else if constexpr (std::is_same_v<Value, int>) {
+                value = static_cast<const QSpinBox*>(widget)->value();
+            } else if constexpr (std::is_same_v<Value, double>) {
+                value = static_cast<const QDoubleSpinBox*>(widget)->value();
+            } else {
+                switch (widget_kind(index)) {
+                case WidgetKind::combo:
+                    value = static_cast<const QComboBox*>(widget)
+                                ->currentData()
+                                .toString()
+                                .toStdString();
+                    break;
+                case WidgetKind::colour:
+                    value = background.toStdString();
+                    break;
+                case WidgetKind::font:
+                    value = static_cast<const QFontComboBox*>(widget)
+                                ->currentFont()
+                                .family()
+                                .toStdString();
+                    break;
+                default: {
+                    // A secret is taken as typed; spaces around other texts mean nothing.
+                    const QString text = static_cast<const QLineEdit*>(widget)->text();
+                    value = (panel_fields[index].look == PanelLook::secret ? text : text.trimmed())
+                                .toStdString();
+                    break;
+                }
+                }
+            }
+        },
+        option_fields[index].member);
+}
+
 Options MainWindow::get_options() const {
     Options o;
-    o.recursive = recursive->isChecked();
-    o.preserve = recursive->isChecked() && preserve->isChecked();
-    o.image_format = data_of(image_format);
-    o.sizing = data_of(sizing);
-    o.width = width_spin->value();
-    o.dpi = dpi->value();
-    o.quality = quality->value();
-    o.gap = gap->value();
-    o.padding = padding->value();
-    o.background = background.toStdString();
-    o.max_height = max_height->value();
-    o.memory_mb = memory->value();
-    o.suffix = trimmed(suffix);
-    o.page_range = trimmed(page_range);
-    o.page_size = data_of(page_size);
-    o.landscape = landscape->isChecked();
-    o.margin_mm = margin->value();
-    o.font_family = font_family->currentFont().family().toStdString();
-    o.font_size = font_size->value();
-    o.line_spacing = line_spacing->value();
-    o.encoding = data_of(encoding);
-    o.password = password->text().toStdString();
-    o.office_engine = data_of(office_engine);
-    o.office_path = trimmed(office_path);
-    o.browser_path = trimmed(browser_path);
-    o.html_wait = html_wait->value();
-    o.html_network = html_network->isChecked();
-    o.timeout = timeout->value();
-    o.report = report_check->isChecked();
-    o.open_output = open_check->isChecked();
-    o.file_group = data_of(file_group);
+    for (std::size_t i = 0; i < option_fields.size(); ++i) {
+        read_option(i, o);
+    }
+    // "保持原路径结构" counts only with "遍历子目录".
+    o.preserve = o.recursive && o.preserve;
     return o;
 }
 
 void MainWindow::set_options(const Options& o) {
-    select_data(image_format, o.image_format);
-    select_data(sizing, o.sizing);
-    select_data(page_size, o.page_size);
-    select_data(encoding, o.encoding);
-    select_data(office_engine, o.office_engine);
-    select_data(file_group, o.file_group);
-
-    width_spin->setValue(o.width);
-    dpi->setValue(o.dpi);
-    quality->setValue(o.quality);
-    gap->setValue(o.gap);
-    padding->setValue(o.padding);
-    max_height->setValue(o.max_height);
-    memory->setValue(o.memory_mb);
-    timeout->setValue(o.timeout);
-    margin->setValue(o.margin_mm);
-    font_size->setValue(o.font_size);
-    line_spacing->setValue(o.line_spacing);
-    html_wait->setValue(o.html_wait);
-
-    recursive->setChecked(o.recursive);
+    for (std::size_t i = 0; i < option_fields.size(); ++i) {
+        show_option(i, o);
+    }
+    // "保持原路径结构" is ticked, and can be, only with "遍历子目录".
     preserve->setChecked(o.recursive && o.preserve);
     sync_recursive(o.recursive);
-
-    landscape->setChecked(o.landscape);
-    html_network->setChecked(o.html_network);
-    report_check->setChecked(o.report);
-    open_check->setChecked(o.open_output);
-
-    // The field shows, and so stores, the family the text is really typeset in.
-    font_family->setCurrentFont(QFont(resolve_font_family(QString::fromStdString(o.font_family))));
-
-    suffix->setText(QString::fromStdString(o.suffix));
-    page_range->setText(QString::fromStdString(o.page_range));
-    password->setText(QString::fromStdString(o.password));
-    office_path->setText(QString::fromStdString(o.office_path));
-    browser_path->setText(QString::fromStdString(o.browser_path));
-
-    // The engine takes "#rrggbb" only; any colour text QColor reads is kept in that form.
-    const QColor colour(QString::fromStdString(o.background));
-    background = colour.isValid() ? colour.name() : default_background;
 
     update_background_button();
     sync_parameters();

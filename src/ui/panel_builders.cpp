@@ -1,14 +1,19 @@
-// The small builders of the parameter panel: cards, buttons, spin boxes, combo boxes, labelled
-// fields and tab pages.
+// The small builders of the parameter panel: cards, buttons, the widget of an option from its
+// rows in the option table and the panel's table, labelled fields and tab pages.
 
 #include "ui/main_window.h"
+#include "ui/panel_fields.h"
 #include "ui/style_sheet.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFontComboBox>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -61,27 +66,76 @@ QPushButton* MainWindow::button(const QString& text, const QString& tooltip,
     return widget;
 }
 
-QSpinBox* MainWindow::spin(int minimum, int maximum, int value, const QString& unit,
-                           const QString& tooltip) {
-    auto* widget = new QSpinBox;
-    widget->setRange(minimum, maximum);
-    widget->setValue(value);
-    widget->setSuffix(unit);
-    widget->setToolTip(tooltip);
-    widget->setKeyboardTracking(false);
-    return widget;
-}
-
-QComboBox* MainWindow::combo(const std::vector<std::pair<QString, QString>>& items,
-                             const QString& tooltip) {
-    auto* widget = new QComboBox;
-    for (const auto& [label, value] : items) {
-        widget->addItem(label, value);
+QWidget* MainWindow::make_option_widget(std::size_t index) {
+    const OptionField& option = option_fields[index];
+    const PanelField& panel = panel_fields[index];
+    const NumberRange& range = option.range;
+    QWidget* widget = nullptr;
+    switch (widget_kind(index)) {
+    case WidgetKind::check:
+        widget = new QCheckBox(panel_text(panel.text));
+        break;
+    case WidgetKind::spin: {
+        auto* spin = new QSpinBox;
+        spin->setRange(static_cast<int>(range.min), static_cast<int>(range.max));
+        spin->setSingleStep(static_cast<int>(range.step));
+        spin->setSuffix(panel_text(panel.suffix));
+        spin->setSpecialValueText(panel_text(panel.special));
+        spin->setKeyboardTracking(false);
+        widget = spin;
+        break;
     }
-    widget->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    widget->setMinimumContentsLength(5);
-    widget->setMinimumWidth(65);
-    widget->setToolTip(tooltip);
+    case WidgetKind::real: {
+        auto* spin = new QDoubleSpinBox;
+        spin->setRange(range.min, range.max);
+        spin->setDecimals(range.decimals);
+        spin->setSingleStep(range.step);
+        spin->setSuffix(panel_text(panel.suffix));
+        spin->setSpecialValueText(panel_text(panel.special));
+        spin->setKeyboardTracking(false);
+        widget = spin;
+        break;
+    }
+    case WidgetKind::combo: {
+        auto* combo = new QComboBox;
+        for (const std::string_view choice : option.choices) {
+            std::string_view label = choice;
+            for (const ChoiceLabel& row : panel.choices) {
+                if (row.value == choice) {
+                    label = row.label;
+                }
+            }
+            combo->addItem(panel_text(label), panel_text(choice));
+        }
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(5);
+        combo->setMinimumWidth(65);
+        widget = combo;
+        break;
+    }
+    case WidgetKind::line: {
+        auto* edit = new QLineEdit;
+        edit->setPlaceholderText(panel_text(panel.text));
+        if (panel.look == PanelLook::secret) {
+            edit->setEchoMode(QLineEdit::Password);
+        }
+        widget = edit;
+        break;
+    }
+    case WidgetKind::colour:
+        widget = button(panel_text(panel.text), {}, [this] { choose_background(); });
+        break;
+    case WidgetKind::font: {
+        auto* font = new QFontComboBox;
+        font->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        font->setMinimumContentsLength(5);
+        font->setMinimumWidth(75);
+        font->lineEdit()->setAccessibleName(panel_text(panel.label));
+        widget = font;
+        break;
+    }
+    }
+    widget->setToolTip(panel_text(panel.tooltip));
     return widget;
 }
 

@@ -1,10 +1,11 @@
 // The widgets of the main window: the path card, the parameter card with its three tabs and
-// the run buttons, the progress card, and the two enable rules.
+// the run buttons, the progress card, and the two enable rules. Every option's widget is built
+// from its rows in the option table and the panel's table and placed where the panel's table
+// says.
 
 #include "model/image_format.h"
-#include "model/paper.h"
-#include "prepare/cjk_fonts.h"
 #include "ui/main_window.h"
+#include "ui/panel_fields.h"
 #include "ui/panel_texts.h"
 #include "ui/path_edit.h"
 #include "ui/style_sheet.h"
@@ -24,6 +25,12 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
 namespace tessvane::ui {
 namespace {
 
@@ -35,37 +42,27 @@ void move_into_heading(QVBoxLayout* card_layout, QLayout* row) {
     heading->addLayout(row, 1);
 }
 
-QDoubleSpinBox* decimal_spin(double minimum, double maximum, int decimals, double step,
-                             double value, const QString& unit, const QString& tooltip) {
-    auto* widget = new QDoubleSpinBox;
-    widget->setRange(minimum, maximum);
-    widget->setDecimals(decimals);
-    widget->setSingleStep(step);
-    widget->setValue(value);
-    widget->setSuffix(unit);
-    widget->setKeyboardTracking(false);
-    widget->setToolTip(tooltip);
-    return widget;
-}
-
-QLineEdit* line_edit(const QString& placeholder, const QString& tooltip) {
-    auto* widget = new QLineEdit;
-    widget->setPlaceholderText(placeholder);
-    widget->setToolTip(tooltip);
-    return widget;
-}
-
-QCheckBox* check_box(const QString& text, const QString& tooltip, bool ticked = false) {
-    auto* widget = new QCheckBox(text);
-    widget->setToolTip(tooltip);
-    widget->setChecked(ticked);
-    return widget;
+// The options of the panel's table shown in `area`, row by row, each row by column.
+std::vector<std::size_t> fields_in(PanelArea area) {
+    std::vector<std::size_t> indices;
+    for (std::size_t i = 0; i < panel_fields.size(); ++i) {
+        if (panel_fields[i].place.area == area) {
+            indices.push_back(i);
+        }
+    }
+    std::sort(indices.begin(), indices.end(), [](std::size_t a, std::size_t b) {
+        const PanelPlace& x = panel_fields[a].place;
+        const PanelPlace& y = panel_fields[b].place;
+        return std::pair(x.row, x.column) < std::pair(y.row, y.column);
+    });
+    return indices;
 }
 
 } // namespace
 
 void MainWindow::build_ui() {
     build_menu();
+    build_option_widgets();
 
     auto* central = new QWidget;
     central->setObjectName(QStringLiteral("main"));
@@ -80,6 +77,22 @@ void MainWindow::build_ui() {
 
     control_widgets = {path_card, tabs, report_check, open_check, reset_button};
     sync_parameters();
+}
+
+void MainWindow::build_option_widgets() {
+    for (std::size_t i = 0; i < option_fields.size(); ++i) {
+        QWidget* widget = make_option_widget(i);
+        option_widgets[i] = widget;
+        std::visit(
+            [this, widget](auto slot) {
+                if constexpr (!std::is_same_v<decltype(slot), std::monostate>) {
+                    using Widget = std::remove_reference_t<decltype(this->*slot)>;
+                    this->*slot = qobject_cast<Widget>(widget);
+                }
+            },
+            panel_fields[i].widget);
+        show_option(i, Options{});
+    }
 }
 
 QWidget* MainWindow::build_path_card() {
@@ -118,23 +131,32 @@ QWidget* MainWindow::build_path_card() {
     output_browse =
         button(QStringLiteral("浏览…"), texts::output_browse_tip, [this] { browse_output(); });
 
-    recursive = check_box(QStringLiteral("遍历子目录"), texts::recursive_tip);
     connect(recursive, &QCheckBox::toggled, this, &MainWindow::sync_recursive);
-    preserve = check_box(QStringLiteral("保持原路径结构"), texts::preserve_tip);
     preserve->setEnabled(false);
 
     auto* source_label = new QLabel(QStringLiteral("待处理"));
     source_label->setBuddy(source_edit);
     auto* output_label = new QLabel(QStringLiteral("保存到"));
     output_label->setBuddy(output_edit);
-    grid->addWidget(source_label, 0, 0);
-    grid->addWidget(source_edit, 0, 1);
-    grid->addWidget(source_browse, 0, 2);
-    grid->addWidget(recursive, 0, 3);
-    grid->addWidget(output_label, 1, 0);
-    grid->addWidget(output_edit, 1, 1);
-    grid->addWidget(output_browse, 1, 2);
-    grid->addWidget(preserve, 1, 3);
+    struct Cell {
+        int row, column;
+        QWidget* widget;
+    };
+    std::vector<Cell> cells = {
+        {0, 0, source_label}, {0, 1, source_edit}, {0, 2, source_browse},
+        {1, 0, output_label}, {1, 1, output_edit}, {1, 2, output_browse},
+    };
+    for (const std::size_t i : fields_in(PanelArea::paths)) {
+        cells.push_back(
+            {panel_fields[i].place.row, panel_fields[i].place.column, option_widgets[i]});
+    }
+    // Row by row, each row by column: the order that focus follows.
+    std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+        return std::pair(a.row, a.column) < std::pair(b.row, b.column);
+    });
+    for (const Cell& cell : cells) {
+        grid->addWidget(cell.widget, cell.row, cell.column);
+    }
     layout->addLayout(grid);
     return widget;
 }
@@ -145,9 +167,9 @@ QWidget* MainWindow::build_parameter_card() {
     tabs = new QTabWidget;
     tabs->setDocumentMode(true);
     tabs->setToolTip(texts::tabs_tip);
-    build_image_tab();
-    build_layout_tab();
-    build_task_tab();
+    build_tab(PanelArea::image_tab, QStringLiteral("图片输出"), texts::image_tab_tip);
+    build_tab(PanelArea::layout_tab, QStringLiteral("排版与范围"), texts::layout_tab_tip);
+    build_tab(PanelArea::task_tab, QStringLiteral("转换与任务"), texts::task_tab_tip);
     connect(image_format, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &MainWindow::sync_parameters);
     connect(sizing, qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -156,8 +178,6 @@ QWidget* MainWindow::build_parameter_card() {
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(9);
-    report_check = check_box(QStringLiteral("生成报告"), texts::report_tip, true);
-    open_check = check_box(QStringLiteral("完成后打开目录"), texts::open_tip);
     reset_button = button(
         QStringLiteral("恢复默认"), texts::reset_tip, [this] { reset_options(); },
         QStringLiteral("secondary"));
@@ -172,8 +192,9 @@ QWidget* MainWindow::build_parameter_card() {
     stop_button->setIcon(standard_icon(QStyle::SP_MediaStop));
     stop_button->setMinimumWidth(84);
     stop_button->setEnabled(false);
-    actions->addWidget(report_check);
-    actions->addWidget(open_check);
+    for (const std::size_t i : fields_in(PanelArea::heading)) {
+        actions->addWidget(option_widgets[i]);
+    }
     actions->addStretch(1);
     actions->addWidget(reset_button);
     actions->addWidget(start_button);
@@ -182,91 +203,24 @@ QWidget* MainWindow::build_parameter_card() {
     return widget;
 }
 
-void MainWindow::build_image_tab() {
-    QGridLayout* grid = tab(QStringLiteral("图片输出"), texts::image_tab_tip);
-    image_format = combo({{QStringLiteral("PNG · 无损"), QStringLiteral("PNG")},
-                          {QStringLiteral("JPEG · 通用"), QStringLiteral("JPEG")},
-                          {QStringLiteral("WebP · 轻量"), QStringLiteral("WebP")}},
-                         texts::image_format_tip);
-    sizing = combo({{QStringLiteral("统一宽度"), QStringLiteral("width")},
-                    {QStringLiteral("按 DPI"), QStringLiteral("dpi")}},
-                   texts::sizing_tip);
-    const Options defaults;
-    width_spin = spin(320, 8192, defaults.width, QStringLiteral(" px"), texts::width_tip);
-    dpi = spin(36, 600, defaults.dpi, QStringLiteral(" DPI"), texts::dpi_tip);
-    quality = spin(1, 100, defaults.quality, {}, texts::quality_tip);
-    max_height =
-        spin(0, 2000000, defaults.max_height, QStringLiteral(" px"), texts::max_height_tip);
-    max_height->setSpecialValueText(QStringLiteral("0 · 不限高"));
-    gap = spin(0, 500, defaults.gap, QStringLiteral(" px"), texts::gap_tip);
-    padding = spin(0, 500, defaults.padding, QStringLiteral(" px"), texts::padding_tip);
-    background_button =
-        button(QStringLiteral("背景颜色"), texts::background_tip, [this] { choose_background(); });
-
-    field(grid, 0, 0, QStringLiteral("图片格式"), image_format);
-    field(grid, 0, 1, QStringLiteral("尺寸方式"), sizing);
-    field(grid, 0, 2, QStringLiteral("页面宽度"), width_spin);
-    field(grid, 1, 0, QStringLiteral("渲染精度"), dpi);
-    field(grid, 1, 1, QStringLiteral("图片质量"), quality);
-    field(grid, 1, 2, QStringLiteral("分段高度"), max_height);
-    field(grid, 2, 0, QStringLiteral("页间距"), gap);
-    field(grid, 2, 1, QStringLiteral("外边距"), padding);
-    field(grid, 2, 2, QStringLiteral("背景"), background_button);
-}
-
-void MainWindow::build_layout_tab() {
-    QGridLayout* grid = tab(QStringLiteral("排版与范围"), texts::layout_tab_tip);
-    const Options defaults;
-    page_range = line_edit(QStringLiteral("全部页，如 1-5,8,10-"), texts::page_range_tip);
-    std::vector<std::pair<QString, QString>> sizes;
-    for (const PaperSize& size : PAGE_SIZES) {
-        const QString name = QString::fromUtf8(size.key.data(), static_cast<int>(size.key.size()));
-        sizes.emplace_back(name, name);
+void MainWindow::build_tab(PanelArea area, const QString& title, const QString& tooltip) {
+    QGridLayout* grid = tab(title, tooltip);
+    for (const std::size_t i : fields_in(area)) {
+        const PanelField& panel = panel_fields[i];
+        QWidget* widget = option_widgets[i];
+        if (panel.look == PanelLook::engine_path) {
+            // The label names the row; the field inside takes its name for assistive technology.
+            widget = engine_path_row(qobject_cast<QLineEdit*>(widget), panel_text(panel.label));
+        }
+        field(grid, panel.place.row, panel.place.column, panel_text(panel.label), widget);
     }
-    page_size = combo(sizes, texts::page_size_tip);
-    landscape = check_box(QStringLiteral("横向纸张"), texts::landscape_tip);
-    margin =
-        decimal_spin(0, 45, 1, 1, defaults.margin_mm, QStringLiteral(" mm"), texts::margin_tip);
-    font_family = new QFontComboBox;
-    font_family->setCurrentFont(
-        QFont(resolve_font_family(QString::fromStdString(defaults.font_family))));
-    font_family->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    font_family->setMinimumContentsLength(5);
-    font_family->setMinimumWidth(75);
-    font_family->setToolTip(texts::font_family_tip);
-    font_family->lineEdit()->setAccessibleName(QStringLiteral("默认字体"));
-    font_size = spin(6, 48, defaults.font_size, QStringLiteral(" pt"), texts::font_size_tip);
-    line_spacing = decimal_spin(1, 3, 2, 0.05, defaults.line_spacing, QStringLiteral(" 倍"),
-                                texts::line_spacing_tip);
-    encoding = combo({{QStringLiteral("自动识别"), QStringLiteral("auto")},
-                      {QStringLiteral("UTF-8"), QStringLiteral("utf-8-sig")},
-                      {QStringLiteral("GB18030"), QStringLiteral("gb18030")},
-                      {QStringLiteral("UTF-16"), QStringLiteral("utf-16")},
-                      {QStringLiteral("UTF-16 LE"), QStringLiteral("utf-16-le")},
-                      {QStringLiteral("UTF-16 BE"), QStringLiteral("utf-16-be")},
-                      {QStringLiteral("Big5"), QStringLiteral("big5")},
-                      {QStringLiteral("Windows-1252"), QStringLiteral("cp1252")}},
-                     texts::encoding_tip);
-    password = line_edit(QStringLiteral("加密文档时填写"), texts::password_tip);
-    password->setEchoMode(QLineEdit::Password);
-
-    field(grid, 0, 0, QStringLiteral("页码范围"), page_range);
-    field(grid, 0, 1, QStringLiteral("排版纸张"), page_size);
-    field(grid, 0, 2, QStringLiteral("方向"), landscape);
-    field(grid, 1, 0, QStringLiteral("页边距"), margin);
-    field(grid, 1, 1, QStringLiteral("默认字体"), font_family);
-    field(grid, 1, 2, QStringLiteral("字号"), font_size);
-    field(grid, 2, 0, QStringLiteral("行距"), line_spacing);
-    field(grid, 2, 1, QStringLiteral("文本编码"), encoding);
-    field(grid, 2, 2, QStringLiteral("文档密码"), password);
 }
 
-QWidget* MainWindow::engine_path_row(QLineEdit* edit, const QString& tooltip, const QString& name) {
+QWidget* MainWindow::engine_path_row(QLineEdit* edit, const QString& name) {
     auto* holder = new QWidget;
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    edit->setToolTip(tooltip);
     edit->setAccessibleName(name);
     row->addWidget(edit, 1);
     QPushButton* choose = button(QStringLiteral("…"), texts::engine_button_tip,
@@ -276,44 +230,6 @@ QWidget* MainWindow::engine_path_row(QLineEdit* edit, const QString& tooltip, co
     row->addWidget(choose);
     holder->setToolTip(edit->toolTip());
     return holder;
-}
-
-void MainWindow::build_task_tab() {
-    QGridLayout* grid = tab(QStringLiteral("转换与任务"), texts::task_tab_tip);
-    const Options defaults;
-    office_engine = combo({{QStringLiteral("自动选择"), QStringLiteral("auto")},
-                           {QStringLiteral("Microsoft Word"), QStringLiteral("word")},
-                           {QStringLiteral("LibreOffice"), QStringLiteral("libreoffice")},
-                           {QStringLiteral("内置 DOCX"), QStringLiteral("builtin")}},
-                          texts::office_engine_tip);
-    memory = spin(64, 2048, defaults.memory_mb, QStringLiteral(" MB"), texts::memory_tip);
-    memory->setSingleStep(64);
-    timeout = spin(0, 86400, defaults.timeout, QStringLiteral(" 秒"), texts::timeout_tip);
-    timeout->setSpecialValueText(QStringLiteral("0 · 不限时"));
-    html_wait = spin(1, 120, defaults.html_wait, QStringLiteral(" 秒"), texts::html_wait_tip);
-    html_network = check_box(QStringLiteral("允许网页联网"), texts::html_network_tip);
-    file_group = combo({{QStringLiteral("全部支持格式"), QStringLiteral("all")},
-                        {QStringLiteral("PDF / 电子书"), QStringLiteral("pdf")},
-                        {QStringLiteral("文本 / 日志"), QStringLiteral("text")},
-                        {QStringLiteral("HTML 网页"), QStringLiteral("html")},
-                        {QStringLiteral("Office 文档"), QStringLiteral("office")}},
-                       texts::file_group_tip);
-    office_path = line_edit(QStringLiteral("自动查找 soffice.exe"), {});
-    browser_path = line_edit(QStringLiteral("自动查找 Edge / Chrome"), {});
-    suffix = line_edit(QStringLiteral("可选，如 _长图"), texts::suffix_tip);
-
-    field(grid, 0, 0, QStringLiteral("Office 引擎"), office_engine);
-    field(grid, 0, 1, QStringLiteral("图像内存"), memory);
-    field(grid, 0, 2, QStringLiteral("单文件时限"), timeout);
-    field(grid, 1, 0, QStringLiteral("网页等待"), html_wait);
-    field(grid, 1, 1, QStringLiteral("远程资源"), html_network);
-    field(grid, 1, 2, QStringLiteral("格式筛选"), file_group);
-    // The labels name the rows; the fields inside take their names for assistive technology.
-    field(grid, 2, 0, QStringLiteral("LibreOffice"),
-          engine_path_row(office_path, texts::office_path_tip, QStringLiteral("LibreOffice")));
-    field(grid, 2, 1, QStringLiteral("浏览器"),
-          engine_path_row(browser_path, texts::browser_path_tip, QStringLiteral("浏览器")));
-    field(grid, 2, 2, QStringLiteral("名称后缀"), suffix);
 }
 
 QWidget* MainWindow::build_progress_card() {

@@ -1,7 +1,5 @@
 #include "ui/window_rules.h"
 
-#include "ui/style_sheet.h"
-
 #include <algorithm>
 
 namespace tessvane::ui {
@@ -9,7 +7,6 @@ namespace tessvane::ui {
 ScreenLayout screen_layout(QSize available) {
     ScreenLayout layout;
     layout.compact = available.height() < 850 || available.width() < 1100;
-    layout.font_points = layout_values(layout.compact).font_points;
     const int width = std::min(1080, available.width() - 36);
     const int height = std::min(layout.compact ? 680 : 790, available.height() - 44);
     layout.initial_size = QSize(width, height).expandedTo(minimum_window_size);

@@ -11,8 +11,7 @@ namespace tessvane::ui {
 inline constexpr QSize minimum_window_size{760, 530};
 
 struct ScreenLayout {
-    bool compact = false; // compact layout in force
-    int font_points = 10; // the application font's size
+    bool compact = false; // compact layout in force (its font: layout_font in style_sheet.h)
     QSize initial_size;   // the window's first size, never below minimum_window_size
 };
 

@@ -1,7 +1,9 @@
-// The parameter panel against its tables: every field's label, tooltip, range, step, suffix,
-// special-value text, items, placeholder, initial value and enable state, read from the live
-// widget tree; the cards, tabs and buttons; the enable rules.
+// The parameter panel against its tables: every field's label, tooltip, suffix, special-value
+// text, item labels, placeholder and enable state against the texts below; its range, step,
+// decimals, choices and initial value against the model's option table and record; read from
+// the live widget tree; the cards, tabs and buttons; the enable rules.
 
+#include "model/options_fields.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -32,17 +34,16 @@ namespace {
 
 using ui::MainWindow;
 
+// Numbers: the range, step, decimals and initial value are the option's (model/options_fields.h).
 struct SpinSpec {
-    int min, max, value, step;
     QString suffix, special;
 };
 struct RealSpec {
-    double min, max, value, step;
-    int decimals;
     QString suffix;
 };
+// The labels of the option's choices, in the table's order; none: the choices show themselves.
 struct ComboSpec {
-    std::vector<std::pair<QString, QString>> items;
+    std::vector<QString> labels;
 };
 struct LineSpec {
     QString placeholder;
@@ -57,6 +58,7 @@ struct ButtonSpec {
 using Spec = std::variant<SpinSpec, RealSpec, ComboSpec, LineSpec, CheckSpec, ButtonSpec>;
 
 struct FieldRow {
+    std::string_view option;
     QString tab;
     int row, column;
     QString label;
@@ -79,101 +81,82 @@ const std::vector<FieldRow>& field_rows() {
         const QString layout = QStringLiteral("排版与范围");
         const QString task = QStringLiteral("转换与任务");
         return std::vector<FieldRow>{
-            {image, 0, 0, "图片格式", &get<&MainWindow::image_format>,
-             ComboSpec{{{"PNG · 无损", "PNG"}, {"JPEG · 通用", "JPEG"}, {"WebP · 轻量", "WebP"}}},
+            {"image_format", image, 0, 0, "图片格式", &get<&MainWindow::image_format>,
+             ComboSpec{{"PNG · 无损", "JPEG · 通用", "WebP · 轻量"}},
              "选择输出图片格式；文字推荐 PNG，分享可选 JPEG。JPEG/WebP "
              "会按格式及内存上限自动分段。"},
-            {image, 0, 1, "尺寸方式", &get<&MainWindow::sizing>,
-             ComboSpec{{{"统一宽度", "width"}, {"按 DPI", "dpi"}}},
+            {"sizing", image, 0, 1, "尺寸方式", &get<&MainWindow::sizing>,
+             ComboSpec{{"统一宽度", "按 DPI"}},
              "统一宽度适合长图阅读，例如 1200 px；按 DPI 保持纸张尺寸比例，例如 150 DPI。"},
-            {image, 0, 2, "页面宽度", &get<&MainWindow::width_spin>,
-             SpinSpec{320, 8192, 1200, 1, " px", ""},
+            {"width", image, 0, 2, "页面宽度", &get<&MainWindow::width_spin>, SpinSpec{" px", ""},
              "设置每页的像素宽度，例如 1200 或 1600；不含外边距，只在统一宽度模式生效。"},
-            {image, 1, 0, "渲染精度", &get<&MainWindow::dpi>, SpinSpec{36, 600, 150, 1, " DPI", ""},
+            {"dpi", image, 1, 0, "渲染精度", &get<&MainWindow::dpi>, SpinSpec{" DPI", ""},
              "按 DPI 模式的渲染精度，例如 150；统一宽度时仅作为 PNG/JPEG "
              "分辨率元数据，不增加实际像素。"},
-            {image, 1, 1, "图片质量", &get<&MainWindow::quality>, SpinSpec{1, 100, 92, 1, "", ""},
+            {"quality", image, 1, 1, "图片质量", &get<&MainWindow::quality>, SpinSpec{"", ""},
              "JPEG/WebP 的压缩质量，例如 92；越高文件越大，对 PNG 无效，不能修复原图模糊。"},
-            {image, 1, 2, "分段高度", &get<&MainWindow::max_height>,
-             SpinSpec{0, 2000000, 60000, 1, " px", "0 · 不限高"},
+            {"max_height", image, 1, 2, "分段高度", &get<&MainWindow::max_height>,
+             SpinSpec{" px", "0 · 不限高"},
              "单张图片最大高度，例如 15000；0 "
              "不主动限高。格式与内存限制仍有效，分段内容连续但可能跨页。"},
-            {image, 2, 0, "页间距", &get<&MainWindow::gap>, SpinSpec{0, 500, 16, 1, " px", ""},
+            {"gap", image, 2, 0, "页间距", &get<&MainWindow::gap>, SpinSpec{" px", ""},
              "相邻页面之间的空隙，例如 16；0 为紧密拼接，以最终输出像素计算。"},
-            {image, 2, 1, "外边距", &get<&MainWindow::padding>, SpinSpec{0, 500, 16, 1, " px", ""},
+            {"padding", image, 2, 1, "外边距", &get<&MainWindow::padding>, SpinSpec{" px", ""},
              "整幅长图四周的外边距，例如 16；每侧均加此像素数，分段时不重复添加。"},
-            {image, 2, 2, "背景", &get<&MainWindow::background_button>, ButtonSpec{"#F1F3F5"},
+            {"background", image, 2, 2, "背景", &get<&MainWindow::background_button>,
+             ButtonSpec{"#F1F3F5"},
              "设置页间距和外边距颜色，例如浅灰或白色；不会替换文档纸张颜色。"},
-            {layout, 0, 0, "页码范围", &get<&MainWindow::page_range>,
+            {"page_range", layout, 0, 0, "页码范围", &get<&MainWindow::page_range>,
              LineSpec{"全部页，如 1-5,8,10-"},
              "选择输出页码，从 1 开始；如 1-5,8,10-。留空全部页，超出末页截断，没有匹配页则失败。"},
-            {layout, 0, 1, "排版纸张", &get<&MainWindow::page_size>,
-             ComboSpec{{{"A4", "A4"},
-                        {"A5", "A5"},
-                        {"A3", "A3"},
-                        {"Letter", "Letter"},
-                        {"Legal", "Legal"}}},
+            {"page_size", layout, 0, 1, "排版纸张", &get<&MainWindow::page_size>, ComboSpec{},
              "文本、网页和电子书的排版纸张，例如 A4；原 PDF 和 Office "
              "引擎保留文档自己的纸张设置。"},
-            {layout, 0, 2, "方向", &get<&MainWindow::landscape>, CheckSpec{"横向纸张"},
+            {"landscape", layout, 0, 2, "方向", &get<&MainWindow::landscape>, CheckSpec{"横向纸张"},
              "将排版纸张改为横向，适合宽表格；只影响文本、网页、内置 DOCX 和可重排电子书。"},
-            {layout, 1, 0, "页边距", &get<&MainWindow::margin>, RealSpec{0, 45, 15, 1, 1, " mm"},
+            {"margin_mm", layout, 1, 0, "页边距", &get<&MainWindow::margin>, RealSpec{" mm"},
              "文本、网页和内置 DOCX 的纸张页边距，例如 15 mm；不同于图片外边距，过大会压缩正文。"},
-            {layout, 1, 2, "字号", &get<&MainWindow::font_size>, SpinSpec{6, 48, 12, 1, " pt", ""},
+            {"font_size", layout, 1, 2, "字号", &get<&MainWindow::font_size>, SpinSpec{" pt", ""},
              "文本、网页默认字号及电子书字号，例如 12 pt；原 PDF 和 Office 排版不受此项影响。"},
-            {layout, 2, 0, "行距", &get<&MainWindow::line_spacing>,
-             RealSpec{1, 3, 1.35, 0.05, 2, " 倍"},
+            {"line_spacing", layout, 2, 0, "行距", &get<&MainWindow::line_spacing>, RealSpec{" 倍"},
              "文本及网页默认行距，例如 1.35 "
              "倍；较大行距更疏朗，也会增加页数，网页可有自身样式。"},
-            {layout, 2, 1, "文本编码", &get<&MainWindow::encoding>,
-             ComboSpec{{{"自动识别", "auto"},
-                        {"UTF-8", "utf-8-sig"},
-                        {"GB18030", "gb18030"},
-                        {"UTF-16", "utf-16"},
-                        {"UTF-16 LE", "utf-16-le"},
-                        {"UTF-16 BE", "utf-16-be"},
-                        {"Big5", "big5"},
-                        {"Windows-1252", "cp1252"}}},
+            {"encoding", layout, 2, 1, "文本编码", &get<&MainWindow::encoding>,
+             ComboSpec{{"自动识别", "UTF-8", "GB18030", "UTF-16", "UTF-16 LE", "UTF-16 BE", "Big5",
+                        "Windows-1252"}},
              "TXT/HTML 编码，默认自动；中文乱码可试 GB18030，繁体旧资料可试 "
              "Big5，编码错误不会静默丢字。"},
-            {layout, 2, 2, "文档密码", &get<&MainWindow::password>,
+            {"password", layout, 2, 2, "文档密码", &get<&MainWindow::password>,
              LineSpec{"加密文档时填写", true},
              "同批 PDF 或 Word 引擎文档的打开密码；普通文档留空，密码不记忆、不写入报告。"},
-            {task, 0, 0, "Office 引擎", &get<&MainWindow::office_engine>,
-             ComboSpec{{{"自动选择", "auto"},
-                        {"Microsoft Word", "word"},
-                        {"LibreOffice", "libreoffice"},
-                        {"内置 DOCX", "builtin"}}},
+            {"office_engine", task, 0, 0, "Office 引擎", &get<&MainWindow::office_engine>,
+             ComboSpec{{"自动选择", "Microsoft Word", "LibreOffice", "内置 DOCX"}},
              "自动优先 Word、再 LibreOffice、最后内置 DOCX；精确排版选 Word/LibreOffice，PPT/XLS "
              "等需 LibreOffice。"},
-            {task, 0, 1, "图像内存", &get<&MainWindow::memory>,
-             SpinSpec{64, 2048, 256, 64, " MB", ""},
+            {"memory_mb", task, 0, 1, "图像内存", &get<&MainWindow::memory>, SpinSpec{" MB", ""},
              "限制图像编码缓冲，例如 256 MB；JPEG/WebP "
              "会据此分段，不是整个程序或排版引擎的总内存上限。"},
-            {task, 0, 2, "单文件时限", &get<&MainWindow::timeout>,
-             SpinSpec{0, 86400, 600, 1, " 秒", "0 · 不限时"},
+            {"timeout", task, 0, 2, "单文件时限", &get<&MainWindow::timeout>,
+             SpinSpec{" 秒", "0 · 不限时"},
              "每个文档的处理时限，例如 600 秒；超时记录失败后继续，0 不限时，大文件可提高时限。"},
-            {task, 1, 0, "网页等待", &get<&MainWindow::html_wait>,
-             SpinSpec{1, 120, 2, 1, " 秒", ""},
+            {"html_wait", task, 1, 0, "网页等待", &get<&MainWindow::html_wait>, SpinSpec{" 秒", ""},
              "网页动态内容等待时间，例如 2–5 秒；需登录、点击或滚动才能出现的内容不会自动补全。"},
-            {task, 1, 1, "远程资源", &get<&MainWindow::html_network>, CheckSpec{"允许网页联网"},
+            {"html_network", task, 1, 1, "远程资源", &get<&MainWindow::html_network>,
+             CheckSpec{"允许网页联网"},
              "加载网页远程图片、字体和样式时勾选；默认只处理本地资源，开启后网页可以访问网络。"},
-            {task, 1, 2, "格式筛选", &get<&MainWindow::file_group>,
-             ComboSpec{{{"全部支持格式", "all"},
-                        {"PDF / 电子书", "pdf"},
-                        {"文本 / 日志", "text"},
-                        {"HTML 网页", "html"},
-                        {"Office 文档", "office"}}},
+            {"file_group", task, 1, 2, "格式筛选", &get<&MainWindow::file_group>,
+             ComboSpec{{"全部支持格式", "PDF / 电子书", "文本 / 日志", "HTML 网页", "Office 文档"}},
              "筛选本次需要处理的格式，例如只处理 PDF；同样作用于手动选择的文件，不会修改源文件。"},
-            {task, 2, 0, "LibreOffice", &get<&MainWindow::office_path>,
+            {"office_path", task, 2, 0, "LibreOffice", &get<&MainWindow::office_path>,
              LineSpec{"自动查找 soffice.exe"},
              "LibreOffice 可执行程序路径；通常留空，例如 C:\\Program "
              "Files\\LibreOffice\\program\\soffice.exe。"},
-            {task, 2, 1, "浏览器", &get<&MainWindow::browser_path>,
+            {"browser_path", task, 2, 1, "浏览器", &get<&MainWindow::browser_path>,
              LineSpec{"自动查找 Edge / Chrome"},
              "HTML 和内置 DOCX 所需的 msedge.exe 或 "
              "chrome.exe；通常留空自动识别，不要填写网页地址。"},
-            {task, 2, 2, "名称后缀", &get<&MainWindow::suffix>, LineSpec{"可选，如 _长图"},
+            {"suffix", task, 2, 2, "名称后缀", &get<&MainWindow::suffix>,
+             LineSpec{"可选，如 _长图"},
              "追加到原文件名，例如 _长图；留空保留原名，重名时自动加数字，无需输入扩展名。"},
         };
     }();
@@ -226,35 +209,54 @@ TEST_F(ParameterPanel, EveryFieldMatchesItsTable) {
         EXPECT_EQ(grid->itemAtPosition(row.row, 2 * row.column + 1)->widget(), label->buddy());
         EXPECT_EQ(grid->columnStretch(2 * row.column + 1), 1);
 
+        // The option's row in the model's table, and its default.
+        const OptionField* option = find_option_field(row.option);
+        ASSERT_NE(option, nullptr);
+        const Options defaults;
+        const NumberRange& range = option->range;
+
         if (const auto* s = std::get_if<SpinSpec>(&row.spec)) {
             auto* spin = qobject_cast<QSpinBox*>(widget);
             ASSERT_NE(spin, nullptr);
-            EXPECT_EQ(spin->minimum(), s->min);
-            EXPECT_EQ(spin->maximum(), s->max);
-            EXPECT_EQ(spin->value(), s->value);
-            EXPECT_EQ(spin->singleStep(), s->step);
+            ASSERT_TRUE(option->has_range());
+            EXPECT_EQ(spin->minimum(), range.min);
+            EXPECT_EQ(spin->maximum(), range.max);
+            EXPECT_EQ(spin->value(), defaults.*std::get<int Options::*>(option->member));
+            EXPECT_EQ(spin->singleStep(), range.step);
             EXPECT_EQ(spin->suffix(), s->suffix);
             EXPECT_EQ(spin->specialValueText(), s->special);
             EXPECT_FALSE(spin->keyboardTracking());
         } else if (const auto* r = std::get_if<RealSpec>(&row.spec)) {
             auto* spin = qobject_cast<QDoubleSpinBox*>(widget);
             ASSERT_NE(spin, nullptr);
-            EXPECT_DOUBLE_EQ(spin->minimum(), r->min);
-            EXPECT_DOUBLE_EQ(spin->maximum(), r->max);
-            EXPECT_DOUBLE_EQ(spin->value(), r->value);
-            EXPECT_DOUBLE_EQ(spin->singleStep(), r->step);
-            EXPECT_EQ(spin->decimals(), r->decimals);
+            ASSERT_TRUE(option->has_range());
+            EXPECT_DOUBLE_EQ(spin->minimum(), range.min);
+            EXPECT_DOUBLE_EQ(spin->maximum(), range.max);
+            EXPECT_DOUBLE_EQ(spin->value(), defaults.*std::get<double Options::*>(option->member));
+            EXPECT_DOUBLE_EQ(spin->singleStep(), range.step);
+            EXPECT_EQ(spin->decimals(), range.decimals);
             EXPECT_EQ(spin->suffix(), r->suffix);
             EXPECT_FALSE(spin->keyboardTracking());
         } else if (const auto* c = std::get_if<ComboSpec>(&row.spec)) {
             auto* combo = qobject_cast<QComboBox*>(widget);
             ASSERT_NE(combo, nullptr);
-            std::vector<std::pair<QString, QString>> items;
+            ASSERT_FALSE(option->choices.empty());
+            std::vector<std::pair<QString, QString>> items, expected;
             for (int i = 0; i < combo->count(); ++i) {
                 items.emplace_back(combo->itemText(i), combo->itemData(i).toString());
             }
-            EXPECT_EQ(items, c->items);
+            if (!c->labels.empty()) {
+                ASSERT_EQ(c->labels.size(), option->choices.size());
+            }
+            for (std::size_t i = 0; i < option->choices.size(); ++i) {
+                const QString choice = QString::fromUtf8(
+                    option->choices[i].data(), static_cast<int>(option->choices[i].size()));
+                expected.emplace_back(c->labels.empty() ? choice : c->labels[i], choice);
+            }
+            EXPECT_EQ(items, expected);
             EXPECT_EQ(combo->currentIndex(), 0);
+            EXPECT_EQ(combo->currentData().toString().toStdString(),
+                      defaults.*std::get<std::string Options::*>(option->member));
             EXPECT_EQ(combo->sizeAdjustPolicy(), QComboBox::AdjustToMinimumContentsLengthWithIcon);
             EXPECT_EQ(combo->minimumContentsLength(), 5);
             EXPECT_EQ(combo->minimumWidth(), 65);
@@ -458,17 +460,21 @@ TEST_F(ParameterPanel, SpinBoxesShowSpecialValuesStepAndTakeTypedValues) {
     window->timeout->setValue(0);
     EXPECT_EQ(window->timeout->text(), QStringLiteral("0 · 不限时"));
 
+    // The memory field steps by its option's step and stops at its maximum.
+    const NumberRange& memory = find_option_field("memory_mb")->range;
+    ASSERT_GT(memory.step, 1);
+    const int start = window->memory->value();
     window->memory->stepUp();
-    EXPECT_EQ(window->memory->value(), 320);
+    EXPECT_EQ(window->memory->value(), start + memory.step);
     window->memory->stepUp();
-    EXPECT_EQ(window->memory->value(), 384);
-    window->memory->setValue(5000);
-    EXPECT_EQ(window->memory->value(), 2048);
+    EXPECT_EQ(window->memory->value(), start + 2 * memory.step);
+    window->memory->setValue(static_cast<int>(memory.max) + 1000);
+    EXPECT_EQ(window->memory->value(), memory.max);
 
     // A typed value off the step is taken, once editing ends (no keyboard tracking).
     window->memory->selectAll();
     QTest::keyClicks(window->memory, QStringLiteral("100"));
-    EXPECT_EQ(window->memory->value(), 2048);
+    EXPECT_EQ(window->memory->value(), memory.max);
     QTest::keyClick(window->memory, Qt::Key_Return);
     EXPECT_EQ(window->memory->value(), 100);
 }

@@ -2,7 +2,9 @@
 // that the panel cannot show as they are, the stored text byte for byte, the password that is
 // never kept, the defaults, and the background colour.
 
+#include "model/options_fields.h"
 #include "model/options_json.h"
+#include "ui/panel_fields.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +20,19 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <string>
+#include <type_traits>
+#include <variant>
 
 namespace tessvane {
 namespace {
 
 using ui::MainWindow;
+
+// The range the panel offers for the option `name`.
+const NumberRange& panel_range(std::string_view name) {
+    return find_option_field(name)->range;
+}
 
 // The record with the family the font field resolved, so that records compare on this machine.
 nlohmann::ordered_json json_of(Options options, const MainWindow& window) {
@@ -68,9 +78,9 @@ TEST_F(Settings, RestoredValuesAreFittedToThePanel) {
          }},
         {"width beyond the panel", R"({"width": 10000, "dpi": 1, "margin_mm": 99.5})",
          [](MainWindow& w) {
-             EXPECT_EQ(w.width_spin->value(), 8192);
-             EXPECT_EQ(w.dpi->value(), 36);
-             EXPECT_DOUBLE_EQ(w.margin->value(), 45.0);
+             EXPECT_EQ(w.width_spin->value(), panel_range("width").max);
+             EXPECT_EQ(w.dpi->value(), panel_range("dpi").min);
+             EXPECT_DOUBLE_EQ(w.margin->value(), panel_range("margin_mm").max);
          }},
         {"preserve without recursive", R"({"recursive": false, "preserve": true})",
          [](MainWindow& w) {
@@ -196,6 +206,54 @@ TEST_F(Settings, SavedTextIsExactAndKeepsNoPassword) {
     EXPECT_TRUE(again->password->text().isEmpty());
     EXPECT_EQ(again->source_edit->text(), QStringLiteral("  /srv/资料 "));
     EXPECT_EQ(again->source_edit->cursorPosition(), 0);
+}
+
+// Every option of the table goes through its widget: a record with every value changed to
+// another one the panel offers comes back from the widgets as it went in, and so do the
+// defaults. Nothing here names an option, so a new option is covered as soon as it has its rows.
+TEST_F(Settings, EveryOptionGoesThroughItsWidget) {
+    auto window = fixture.make_window();
+    const Options defaults;
+    Options changed;
+    for (std::size_t i = 0; i < option_fields.size(); ++i) {
+        const OptionField& option = option_fields[i];
+        SCOPED_TRACE(std::string(option.name));
+        ASSERT_NE(window->option_widgets[i], nullptr);
+        EXPECT_TRUE(window->centralWidget()->isAncestorOf(window->option_widgets[i]));
+        std::visit(
+            [&](auto member) {
+                auto& value = changed.*member;
+                using Value = std::remove_cvref_t<decltype(value)>;
+                if constexpr (std::is_same_v<Value, bool>) {
+                    value = !value;
+                } else if constexpr (std::is_same_v<Value, std::string>) {
+                    switch (ui::widget_kind(i)) {
+                    case ui::WidgetKind::combo:
+                        value = std::string(option.choices.back());
+                        break;
+                    case ui::WidgetKind::colour:
+                        value = "#123456";
+                        break;
+                    case ui::WidgetKind::font:
+                        value = "DejaVu Sans";
+                        break;
+                    default:
+                        value = ui::panel_fields[i].look == ui::PanelLook::secret ? " p w " : "x";
+                        break;
+                    }
+                } else {
+                    value = static_cast<Value>(value == option.range.max ? option.range.min
+                                                                         : option.range.max);
+                }
+                EXPECT_NE(value, defaults.*member);
+            },
+            option.member);
+    }
+    window->set_options(changed);
+    // An installed family is shown as it is.
+    EXPECT_EQ(options_to_json(window->get_options()), options_to_json(changed));
+    window->set_options(defaults);
+    EXPECT_EQ(json_of(window->get_options(), *window), json_of(defaults, *window));
 }
 
 TEST_F(Settings, TextsAreTrimmedInTheRecordOnly) {

@@ -182,6 +182,7 @@ class AdaptiveLayout : public ::testing::Test {
 protected:
     test::WindowFixture fixture;
     std::unique_ptr<ui::MainWindow> window = fixture.make_window();
+    test::StyleApplications style_applications{window.get()};
 
     void resize_to(QSize size) {
         const QSize old = window->size();
@@ -223,15 +224,15 @@ protected:
 
 TEST_F(AdaptiveLayout, SwitchesAtTheLimitsAndOnlyOnAChange) {
     expect_mode(false);
-    const int applied = window->style_applications;
+    const int applied = style_applications.count();
     resize_to({1080, 790}); // the same mode: nothing is applied again
-    EXPECT_EQ(window->style_applications, applied);
+    EXPECT_EQ(style_applications.count(), applied);
 
     resize_to({1080, 739});
     expect_mode(true);
-    EXPECT_EQ(window->style_applications, applied + 1);
+    EXPECT_EQ(style_applications.count(), applied + 1);
     resize_to({1000, 700}); // still compact
-    EXPECT_EQ(window->style_applications, applied + 1);
+    EXPECT_EQ(style_applications.count(), applied + 1);
 
     resize_to({1080, 740});
     expect_mode(false);
@@ -239,7 +240,7 @@ TEST_F(AdaptiveLayout, SwitchesAtTheLimitsAndOnlyOnAChange) {
     expect_mode(true);
     resize_to({950, 900});
     expect_mode(false);
-    EXPECT_EQ(window->style_applications, applied + 4);
+    EXPECT_EQ(style_applications.count(), applied + 4);
 }
 
 TEST_F(AdaptiveLayout, DetailLineIsElidedToItsWidthOnEveryResize) {

@@ -1,12 +1,17 @@
 #pragma once
 // A main window for tests: a recording desktop, a settings file of its own in a temporary
-// folder, and a chosen screen size.
+// folder, and a chosen screen size; and what tests observe of a window from outside: how often
+// its style is applied, the font it starts with.
 
 #include "recording_desktop.h"
 #include "support/test_dir.h"
 #include "ui/main_window.h"
 #include "ui/path_edit.h"
+#include "ui/style_sheet.h"
+#include "ui/window_rules.h"
 
+#include <QEvent>
+#include <QObject>
 #include <QSettings>
 
 #include <memory>
@@ -40,5 +45,31 @@ struct WindowFixture {
         return std::make_unique<ui::MainWindow>(std::move(services));
     }
 };
+
+// Counts how often the window's style is applied: every style sheet set on the window itself
+// (MainWindow::apply_style) sends it a style change, which repolishes every widget in it. A font
+// change or a child's own style sheet does not count.
+class StyleApplications : public QObject {
+public:
+    explicit StyleApplications(QWidget* window) { window->installEventFilter(this); }
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::StyleChange) {
+            ++count_;
+        }
+        return false;
+    }
+
+private:
+    int count_ = 0;
+};
+
+// The point size of the application font that the window sets at start-up on a screen whose
+// available geometry is `available`: the layout font of the mode the screen rule chooses.
+inline int start_font_points(QSize available) {
+    return ui::layout_font(ui::screen_layout(available).compact).pointSize();
+}
 
 } // namespace tessvane::test

@@ -37,7 +37,7 @@ TEST(ScreenRule, CompactModeFontAndFirstSize) {
         SCOPED_TRACE(c.available.width());
         const ui::ScreenLayout layout = ui::screen_layout(c.available);
         EXPECT_EQ(layout.compact, c.compact);
-        EXPECT_EQ(layout.font_points, c.points);
+        EXPECT_EQ(test::start_font_points(c.available), c.points);
         EXPECT_EQ(layout.initial_size, c.size);
     }
 }
