@@ -1,5 +1,6 @@
 #include "base/errors.h"
 
+#include "base/system_error_text.h"
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
@@ -9,7 +10,7 @@ namespace tessvane {
 
 void throw_system_error(const std::string& what, int code) {
     std::string message =
-        what.empty() ? std::string(std::strerror(code)) : what + ": " + std::strerror(code);
+        what.empty() ? system_error_text(code) : what + ": " + system_error_text(code);
     throw SystemError(message, code);
 }
 

@@ -1,6 +1,7 @@
 #include "batch/input_checks.h"
 
 #include "base/errors.h"
+#include "base/system_error_text.h"
 #include "model/clean_name.h"
 #include "model/image_format.h"
 #include "model/options_json.h"
@@ -36,12 +37,12 @@ std::string check_writable(const std::string& folder) {
     std::error_code ec;
     std::filesystem::create_directories(utf8_path(folder), ec);
     if (ec) {
-        return ec.message() + "：" + folder;
+        return system_error_text(ec) + "：" + folder;
     }
     QTemporaryFile probe(QString::fromStdString(folder) +
                          QStringLiteral("/.tessvane-probe-XXXXXX"));
     if (!probe.open()) {
-        return probe.errorString().toStdString() + "：" + folder;
+        return common_system_message(probe.errorString().toStdString()) + "：" + folder;
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "batch/source_collection.h"
 
+#include "base/system_error_text.h"
 #include "batch/batch_worker.h"
 #include "batch/folder_reader.h"
 #include "model/clean_name.h"
@@ -251,7 +252,7 @@ private:
             ec = list_folder(path, visit);
         }
         if (ec) {
-            worker_.log("无法读取目录 " + path + "：" + ec.message(), "WARN");
+            worker_.log("无法读取目录 " + path + "：" + system_error_text(ec), "WARN");
         }
     }
 
@@ -259,7 +260,8 @@ private:
     void examine(const FolderEntry& entry, const std::string& folder, const std::string& folder_key,
                  const std::string& root, const std::string& prefix, const std::string& relative) {
         if (entry.error) {
-            worker_.log("无法读取 " + child_path(folder, entry.name) + "：" + entry.error.message(),
+            worker_.log("无法读取 " + child_path(folder, entry.name) + "：" +
+                            system_error_text(entry.error),
                         "WARN");
             return;
         }

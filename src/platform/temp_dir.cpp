@@ -1,6 +1,7 @@
 #include "platform/temp_dir.h"
 
 #include "base/errors.h"
+#include "base/system_error_text.h"
 
 #include <system_error>
 #include <utility>
@@ -28,7 +29,7 @@ void TempDir::remove_checked() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
     if (ec) {
-        throw SystemError(ec.message(), ec.value());
+        throw SystemError(system_error_text(ec), ec.value());
     }
     path_.clear();
 }

@@ -6,6 +6,7 @@
 #include "prepare/docx_to_html.h"
 
 #include "base/errors.h"
+#include "base/system_error_text.h"
 #include "platform/utf8_path.h"
 #include "prepare/docx_archive.h"
 #include "prepare/docx_page.h"
@@ -154,7 +155,7 @@ std::filesystem::path docx_to_html(const std::filesystem::path& source,
     fs::create_directories(folder, error);
     const fs::path resolved = error ? fs::path() : fs::canonical(folder, error);
     if (error) {
-        throw Error("无法创建图片文件夹 " + path_utf8(folder) + ": " + error.message());
+        throw Error("无法创建图片文件夹 " + path_utf8(folder) + ": " + system_error_text(error));
     }
     const auto media = extract_pictures(archive, relationships, resolved, context);
 

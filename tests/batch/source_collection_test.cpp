@@ -275,7 +275,7 @@ TEST_F(SourceCollection, UnreadableFolderWarnsOnceAndIsNotRetried) {
     ASSERT_EQ(result.snapshot.messages.size(), 1u);
     EXPECT_EQ(result.snapshot.messages[0].level, "WARN");
     EXPECT_EQ(result.snapshot.messages[0].text,
-              "无法读取目录 " + path("资料A/资料/sub") + "：Permission denied");
+              "无法读取目录 " + path("资料A/资料/sub") + "：没有访问权限");
 }
 
 TEST_F(SourceCollection, StopRaisesCancelledAndLeavesNoOpenTransaction) {
