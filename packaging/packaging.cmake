@@ -59,7 +59,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TESSVANE_MAKER_URL}")
 # jbig2dec, openjpeg, gumbo, mujs). Fonts: the typesetter's CJK fallback and Latin glyphs,
 # found through fontconfig.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fontconfig, fonts-noto-cjk, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fontconfig, fonts-noto-cjk, fonts-dejavu-core, qttranslations5-l10n")
 # The engines for HTML (a headless Chromium) and Office sources (LibreOffice): apt installs
 # them with the package by default; without them PDF, e-book and text sources still convert
 # and HTML and Office documents fail with a message naming the missing engine.

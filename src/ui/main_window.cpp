@@ -2,6 +2,7 @@
 
 #include "batch/batch_worker.h"
 #include "ui/app_identity.h"
+#include "ui/menu_bar_help.h"
 #include "ui/path_edit.h"
 #include "ui/resources.h"
 #include "ui/style_sheet.h"
@@ -129,6 +130,7 @@ void MainWindow::build_menu() {
         action->setToolTip(entry.tooltip);
         connect(action, &QAction::triggered, this, entry.run);
     }
+    show_action_tooltips(bar);
 }
 
 void MainWindow::notify_input(const QString& message) {

@@ -49,6 +49,8 @@ class BatchWorker;
 
 namespace tessvane::ui {
 
+struct ButtonInk;
+class LogFollower;
 class PathEdit;
 enum class PanelArea : unsigned char; // panel_fields.h
 
@@ -169,6 +171,7 @@ public:
     QProgressBar* progress_bar = nullptr;
     QLabel* detail_label = nullptr;
     QTextEdit* log_edit = nullptr;
+    LogFollower* log_follower = nullptr;
     QLabel* count_label = nullptr;
     QPushButton* open_button = nullptr;
     QPushButton* export_button = nullptr;
@@ -186,6 +189,8 @@ private:
 
     // Builders.
     QIcon standard_icon(QStyle::StandardPixmap name) const;
+    // A standard icon drawn in a button's text colours (its shape kept, its colours replaced).
+    QIcon inked_icon(QStyle::StandardPixmap name, const ButtonInk& ink) const;
     std::pair<QWidget*, QVBoxLayout*> card(const QString& title, const QIcon& icon);
     QPushButton* button(const QString& text, const QString& tooltip,
                         std::function<void()> callback = {}, const QString& name = {});

@@ -8,20 +8,74 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFontComboBox>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 
 namespace tessvane::ui {
+namespace {
+
+// A field's label looks disabled whenever its field does: with the whole page during a batch
+// (the label is disabled with it), and when an enable rule disables the field alone.
+class LabelFollowsField : public QObject {
+public:
+    LabelFollowsField(QLabel* label, QWidget* field) : QObject(label), label_(label) {
+        field->installEventFilter(this);
+        follow(field);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange) {
+            follow(static_cast<QWidget*>(watched));
+        }
+        return false;
+    }
+
+private:
+    // Only the field's own state is copied; the page's reaches the label as its parent.
+    void follow(const QWidget* field) {
+        label_->setEnabled(!field->testAttribute(Qt::WA_ForceDisabled));
+    }
+
+    QLabel* label_;
+};
+
+} // namespace
 
 QIcon MainWindow::standard_icon(QStyle::StandardPixmap name) const {
     return style()->standardIcon(name);
+}
+
+QIcon MainWindow::inked_icon(QStyle::StandardPixmap name, const ButtonInk& ink) const {
+    const QIcon source = standard_icon(name);
+    QIcon inked;
+    for (const int side : {16, 24, 32, 48}) {
+        const QImage shape = source.pixmap(side, side)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (const auto& [mode, colour] :
+             {std::pair{QIcon::Normal, ink.normal}, std::pair{QIcon::Active, ink.normal},
+              std::pair{QIcon::Disabled, ink.disabled}}) {
+            QImage image = shape;
+            QPainter painter(&image);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(image.rect(), colour);
+            painter.end();
+            inked.addPixmap(QPixmap::fromImage(image), mode);
+        }
+    }
+    return inked;
 }
 
 std::pair<QWidget*, QVBoxLayout*> MainWindow::card(const QString& title, const QIcon& icon) {
@@ -144,6 +198,7 @@ void MainWindow::field(QGridLayout* grid, int row, int column, const QString& ti
     auto* label = new QLabel(title);
     label->setBuddy(widget);
     label->setToolTip(widget->toolTip());
+    new LabelFollowsField(label, widget);
     grid->addWidget(label, row, 2 * column);
     grid->addWidget(widget, row, 2 * column + 1);
     grid->setColumnStretch(2 * column + 1, 1);

@@ -4,6 +4,7 @@
 // says.
 
 #include "model/image_format.h"
+#include "ui/log_follower.h"
 #include "ui/main_window.h"
 #include "ui/panel_fields.h"
 #include "ui/panel_texts.h"
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -75,7 +77,13 @@ void MainWindow::build_ui() {
     root->addWidget(build_progress_card(), 1);
     setCentralWidget(central);
 
-    control_widgets = {path_card, tabs, report_check, open_check, reset_button};
+    // A batch locks the fields of the tabs, not the tab bar: the parameters of the running batch
+    // can still be looked at.
+    control_widgets = {path_card};
+    for (int i = 0; i < tabs->count(); ++i) {
+        control_widgets.push_back(tabs->widget(i));
+    }
+    control_widgets.insert(control_widgets.end(), {report_check, open_check, reset_button});
     sync_parameters();
 }
 
@@ -184,12 +192,12 @@ QWidget* MainWindow::build_parameter_card() {
     start_button = button(
         QStringLiteral("开始"), texts::start_tip, [this] { start_run(); },
         QStringLiteral("startButton"));
-    start_button->setIcon(standard_icon(QStyle::SP_MediaPlay));
+    start_button->setIcon(inked_icon(QStyle::SP_MediaPlay, start_button_ink));
     start_button->setMinimumWidth(116);
     stop_button = button(
         QStringLiteral("停止"), texts::stop_tip, [this] { stop_run(); },
         QStringLiteral("stopButton"));
-    stop_button->setIcon(standard_icon(QStyle::SP_MediaStop));
+    stop_button->setIcon(inked_icon(QStyle::SP_MediaStop, stop_button_ink));
     stop_button->setMinimumWidth(84);
     stop_button->setEnabled(false);
     for (const std::size_t i : fields_in(PanelArea::heading)) {
@@ -226,6 +234,7 @@ QWidget* MainWindow::engine_path_row(QLineEdit* edit, const QString& name) {
     QPushButton* choose = button(QStringLiteral("…"), texts::engine_button_tip,
                                  [this, edit] { browse_engine(edit); });
     choose->setFixedWidth(30);
+    choose->setObjectName(QStringLiteral("engineButton"));
     choose->setAccessibleName(QStringLiteral("选择") + name + QStringLiteral("程序"));
     row->addWidget(choose);
     holder->setToolTip(edit->toolTip());
@@ -269,6 +278,7 @@ QWidget* MainWindow::build_progress_card() {
     log_edit->setLineWrapMode(QTextEdit::WidgetWidth);
     log_edit->setToolTip(texts::log_tip);
     log_edit->setAccessibleName(QStringLiteral("日志"));
+    log_follower = new LogFollower(log_edit->verticalScrollBar());
     layout->addWidget(log_edit, 1);
 
     auto* footer = new QHBoxLayout;

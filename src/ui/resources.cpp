@@ -19,15 +19,6 @@ bool started_as_exe() {
            arguments.first().endsWith(QLatin1String(".exe"), Qt::CaseInsensitive);
 }
 
-// The folder of the program file as started (the first argument made absolute).
-QString started_directory() {
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.isEmpty()) {
-        return executable_directory();
-    }
-    return QFileInfo(arguments.first()).absolutePath();
-}
-
 } // namespace
 
 QString resource_directory() {
@@ -43,16 +34,27 @@ bool is_packaged() {
     return !resource_directory().isEmpty() || started_as_exe();
 }
 
-QString resource_path(const QString& name) {
+QStringList resource_candidates(const QString& resource_dir, const QString& executable_dir,
+                                bool packaged, const QString& started_as) {
     QStringList candidates;
-    const QString resources = resource_directory();
-    if (!resources.isEmpty()) {
-        candidates << resources;
+    if (!resource_dir.isEmpty()) {
+        candidates << resource_dir;
     }
-    candidates << executable_directory();
-    if (is_packaged()) {
-        candidates << started_directory();
+    candidates << executable_dir;
+    const bool exe = started_as.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive);
+    const bool has_folder =
+        started_as.contains(QLatin1Char('/')) || started_as.contains(QLatin1Char('\\'));
+    if (packaged && exe && has_folder) {
+        candidates << QFileInfo(started_as).absolutePath();
     }
+    return candidates;
+}
+
+QString resource_path(const QString& name) {
+    const QStringList arguments = QCoreApplication::arguments();
+    const QStringList candidates =
+        resource_candidates(resource_directory(), executable_directory(), is_packaged(),
+                            arguments.isEmpty() ? QString() : arguments.first());
     for (const QString& folder : candidates) {
         const QString path = QDir(folder).filePath(name);
         if (QFileInfo(path).isFile()) {

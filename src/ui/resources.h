@@ -6,6 +6,7 @@
 // folder finds them beside the executable.
 
 #include <QString>
+#include <QStringList>
 
 namespace tessvane::ui {
 
@@ -16,10 +17,15 @@ QString resource_directory();
 // ends in ".exe" in any letter case.
 bool is_packaged();
 
-// The full path of the resource file `name`: the first of the resource directory, the folder of
-// the executable and (packaged only) the folder the program was started from that holds a
-// regular file of that name; when none does, the path under the resource directory, or under
-// the executable's folder when there is none.
+// The folders resource_path looks in, in order: the resource directory (when there is one), the
+// folder of the executable and, for a packaged program started under a name ending in ".exe",
+// the folder of that name made absolute. A name without a folder (a program started through the
+// search path) adds nothing: the working folder is never a candidate.
+QStringList resource_candidates(const QString& resource_dir, const QString& executable_dir,
+                                bool packaged, const QString& started_as);
+
+// The full path of the resource file `name`: the first candidate folder that holds a regular
+// file of that name; when none does, the path under the first candidate.
 QString resource_path(const QString& name);
 
 } // namespace tessvane::ui

@@ -5,6 +5,7 @@
 #include "batch/batch_worker.h"
 #include "model/job_context.h"
 #include "model/paths.h"
+#include "ui/log_follower.h"
 #include "ui/main_window.h"
 #include "ui/path_edit.h"
 #include "ui/run_rules.h"
@@ -19,7 +20,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QScrollBar>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -39,6 +39,7 @@ void MainWindow::start_run() {
     const StartPlan& plan = std::get<StartPlan>(checked);
 
     save_settings();
+    log_follower->follow();
     started_at = monotonic_seconds();
     last_state.reset();
 
@@ -81,12 +82,8 @@ void MainWindow::append_log(const QString& message, const QString& level,
     const QString time = timestamp.isEmpty()
                              ? QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss"))
                              : timestamp;
-    QScrollBar* bar = log_edit->verticalScrollBar();
-    const bool follow = bar->value() >= bar->maximum() - 4;
     log_edit->append(log_line_html(message, level, time));
-    if (follow) {
-        bar->setValue(bar->maximum());
-    }
+    log_follower->keep_up();
 }
 
 void MainWindow::refresh_progress() {

@@ -5,14 +5,17 @@
 #include "platform/start_checks.h"
 #include "ui/app_identity.h"
 #include "ui/main_window.h"
+#include "ui/qt_translations.h"
 #include "ui/resources.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QStyleFactory>
 
+#include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace tessvane::ui {
 
@@ -39,6 +42,67 @@ int run_window(MainWindow& window) {
     return QApplication::exec();
 }
 
+namespace {
+
+// While the application object connects to the display, Qt's messages are held back: when the
+// platform cannot be started (a display that does not answer), Qt ends the process with a fatal
+// message in English; the user gets the program's own message and exit code 1 instead. When the
+// connection succeeds, what was held back is passed on.
+class DisplayConnectionGuard {
+public:
+    DisplayConnectionGuard() { previous_ = qInstallMessageHandler(&DisplayConnectionGuard::hold); }
+    ~DisplayConnectionGuard() { release(); }
+    DisplayConnectionGuard(const DisplayConnectionGuard&) = delete;
+    DisplayConnectionGuard& operator=(const DisplayConnectionGuard&) = delete;
+
+    void release() {
+        if (!active_) {
+            return;
+        }
+        active_ = false;
+        qInstallMessageHandler(previous_);
+        for (const Held& message : held_) {
+            qt_message_output(message.type, QMessageLogContext(), message.text);
+        }
+        held_.clear();
+    }
+
+private:
+    struct Held {
+        QtMsgType type;
+        QString text;
+    };
+
+    static void hold(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtFatalMsg) {
+            report_start_failure("无法启动：无法连接图形显示（" + display_names() +
+                                 "）。请在桌面环境中启动 Tessvane，或用 tessvane-batch "
+                                 "在命令行转换文档。");
+            std::_Exit(1);
+        }
+        held_.push_back({type, text});
+    }
+
+    // The settings that name the display, as "DISPLAY=:1".
+    static std::string display_names() {
+        std::string names;
+        for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+            const QByteArray value = qgetenv(name);
+            if (!value.isEmpty()) {
+                names +=
+                    (names.empty() ? "" : "，") + std::string(name) + "=" + value.toStdString();
+            }
+        }
+        return names;
+    }
+
+    static inline QtMessageHandler previous_ = nullptr;
+    static inline std::vector<Held> held_;
+    bool active_ = true;
+};
+
+} // namespace
+
 int run_window_program(int argc, char** argv) {
     set_taskbar_identity(TASKBAR_IDENTITY.toStdString());
 
@@ -62,7 +126,10 @@ int run_window_program(int argc, char** argv) {
         return 1;
     }
 
+    DisplayConnectionGuard guard;
     QApplication application(argc, argv);
+    guard.release();
+    install_qt_translations();
     QApplication::setApplicationName(APP_NAME);
     QApplication::setOrganizationName(ORGANISATION);
     // Lets Wayland desktops match the window to its menu entry and icon.

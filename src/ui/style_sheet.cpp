@@ -43,6 +43,8 @@ QString style_sheet(int control_height, const QString& icons) {
         {"QLabel", "background:transparent; border:none;"},
         {"QLabel#cardTitle", "font-weight:700; color:#203954;"},
         {"QLabel#detailLabel", "color:#65748a;"},
+        // The label of a disabled field is muted with it.
+        {"QLabel:disabled", "color:#a1adba;"},
         {"QLineEdit, QSpinBox, QDoubleSpinBox, QComboBox",
          "background:#f7f9fc; border:1px solid #d7e0ea; border-radius:5px; " + h +
              " padding:0px 7px; selection-background-color:#2f80ed; selection-color:white;"},
@@ -84,6 +86,8 @@ QString style_sheet(int control_height, const QString& icons) {
         {"QPushButton#stopButton:pressed", "background:#bc283a; border-color:#bc283a;"},
         {"QPushButton#stopButton:disabled",
          "background:#f5e4e7; color:#c59aa1; border-color:#f0dce0;"},
+        // The narrow "…" of an engine path row: the padding above would leave its text no room.
+        {"QPushButton#engineButton", "padding:1px 0px;"},
         {"QPushButton#secondary",
          "background:#f0f5fc; color:#38618f; border:1px solid #dce6f2; font-weight:400;"},
         {"QPushButton#secondary:hover", "background:#e2edfb; border-color:#a9c9ee;"},
@@ -100,6 +104,8 @@ QString style_sheet(int control_height, const QString& icons) {
          "border:1px solid #2f80ed; border-radius:3px; background:#2f80ed; " + image("check.png")},
         {"QCheckBox::indicator:checked:hover", "background:#216bcf; border-color:#216bcf;"},
         {"QCheckBox::indicator:disabled", "border-color:#d8e0e9; background:#eef1f5;"},
+        // A disabled tick stays visible, muted.
+        {"QCheckBox::indicator:checked:disabled", "border-color:#a9c4ea; background:#a9c4ea;"},
         {"QTabWidget::pane", "border:1px solid #e0e7f0; border-radius:7px; background:white;"},
         {"QTabBar::tab", "background:#f3f6fa; color:#64768c; padding:6px 15px; margin:0 3px 3px "
                          "0; border:1px solid transparent; border-radius:5px;"},
@@ -115,6 +121,18 @@ QString style_sheet(int control_height, const QString& icons) {
         {"QTextEdit#logEdit",
          "background:#252c37; color:#dce5f2; border:1px solid #202631; "
          "border-radius:7px; padding:7px; selection-background-color:#3d6595;"},
+        // The log view's scroll bar is dark like the view.
+        {"QTextEdit#logEdit QScrollBar:vertical",
+         "background:#252c37; width:10px; margin:0px; border:none;"},
+        {"QTextEdit#logEdit QScrollBar::handle:vertical",
+         "background:#4b5668; min-height:24px; border-radius:4px; margin:1px;"},
+        {"QTextEdit#logEdit QScrollBar::handle:vertical:hover", "background:#64718a;"},
+        {"QTextEdit#logEdit QScrollBar::add-line:vertical, "
+         "QTextEdit#logEdit QScrollBar::sub-line:vertical",
+         "height:0px; border:none;"},
+        {"QTextEdit#logEdit QScrollBar::add-page:vertical, "
+         "QTextEdit#logEdit QScrollBar::sub-page:vertical",
+         "background:transparent;"},
         {"QTextEdit#tutorial", "background:white; border:1px solid #dce5ef; border-radius:7px; "
                                "padding:12px; color:#2c3a4d;"},
         {"QMenuBar", "background:#ffffff; border-bottom:1px solid #e0e8f1; padding:3px 8px;"},

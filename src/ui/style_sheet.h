@@ -2,6 +2,7 @@
 // The window's look: the style sheet, its indicator icons, and the values of the two layout
 // sizes (normal and compact) with the rule that switches between them.
 
+#include <QColor>
 #include <QFont>
 #include <QMargins>
 #include <QSize>
@@ -30,6 +31,15 @@ QFont layout_font(bool compact);
 
 // The window rule, from the first resize on: compact below 740 high or 950 wide.
 bool compact_for_window(QSize size);
+
+// The text colours the style sheet gives a button, enabled and disabled; its icon is drawn in
+// them.
+struct ButtonInk {
+    QColor normal;
+    QColor disabled;
+};
+inline const ButtonInk start_button_ink{QColor(0xff, 0xff, 0xff), QColor(0x96, 0xa3, 0xb3)};
+inline const ButtonInk stop_button_ink{QColor(0xff, 0xff, 0xff), QColor(0xc5, 0x9a, 0xa1)};
 
 // The style sheet for control height `control_height`, with the indicator icons in `icons`
 // (a folder; written with forward slashes): one rule per line, "selector { declarations }".

@@ -18,11 +18,19 @@ QString text_colour_on(const QColor& background) {
 }
 
 QString background_button_style(const QString& background) {
-    const QString text = text_colour_on(QColor(background));
+    const QColor colour(background);
+    const QString text = text_colour_on(colour);
+    // Disabled: the colour washed out towards the disabled fields' grey, the text muted.
+    const QColor grey(0xee, 0xf1, 0xf5);
+    const auto wash = [&](int own, int other) { return (own * 2 + other * 3) / 5; };
+    const QColor washed(wash(colour.red(), grey.red()), wash(colour.green(), grey.green()),
+                        wash(colour.blue(), grey.blue()));
     return QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid #b9c9dc;}"
                           "QPushButton:hover{border:2px solid #347fe6;}"
-                          "QPushButton:pressed{border:2px solid #184f98;}")
-        .arg(background, text);
+                          "QPushButton:pressed{border:2px solid #184f98;}"
+                          "QPushButton:disabled{background:%3;color:#96a3b3;"
+                          "border:1px dashed #d3dce6;}")
+        .arg(background, text, washed.name());
 }
 
 } // namespace tessvane::ui

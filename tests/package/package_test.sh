@@ -118,7 +118,7 @@ step_fields() {
   # The libraries the programs link (found by dpkg-shlibdeps) and the fonts of the typesetter.
   for needed in libqt5core5a libqt5gui5 libqt5widgets5 libjpeg62-turbo libwebp7 zlib1g \
     libsqlite3-0 libuchardet0 libzip4 libfreetype6 libharfbuzz0b libjbig2dec0 libopenjp2-7 \
-    libgumbo1 libmujs2 fontconfig fonts-noto-cjk; do
+    libgumbo1 libmujs2 fontconfig fonts-noto-cjk qttranslations5-l10n; do
     package_names "$depends" | grep -qx "$needed" || fail "Depends lacks $needed"
   done
   package_names "$depends" | grep -q '^libicu' || fail "Depends lacks ICU"

@@ -10,12 +10,15 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
+#include <QCoreApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -102,9 +105,36 @@ TEST(Accessibility, FieldsAreNamedByTheirLabels) {
     ASSERT_NE(bar, nullptr);
     QStringList actions;
     for (int i = 0; i < bar->childCount(); ++i) {
-        actions << bar->child(i)->text(QAccessible::Name);
+        QAccessibleInterface* item = bar->child(i);
+        actions << item->text(QAccessible::Name);
+        SCOPED_TRACE(actions.back().toStdString());
+        EXPECT_EQ(item->role(), QAccessible::MenuItem);
+        const QAction* action = window->menuBar()->actions().value(i);
+        ASSERT_NE(action, nullptr);
+        EXPECT_FALSE(action->toolTip().isEmpty());
+        EXPECT_EQ(item->text(QAccessible::Description), action->toolTip());
+        ASSERT_NE(item->actionInterface(), nullptr);
+        EXPECT_EQ(item->actionInterface()->actionNames(),
+                  QStringList{QAccessibleActionInterface::pressAction()});
     }
     EXPECT_EQ(actions, (QStringList{"使用说明", "更多工具", "BUG反馈"}));
+}
+
+// A menu bar shows no action tooltips of its own: hovering each of the three shows its tooltip.
+TEST(Accessibility, MenuActionsShowTheirTooltipsOnHover) {
+    test::WindowFixture fixture;
+    auto window = fixture.make_window();
+    window->show();
+    QMenuBar* bar = window->menuBar();
+    for (QAction* action : bar->actions()) {
+        SCOPED_TRACE(action->text().toStdString());
+        const QPoint at = bar->actionGeometry(action).center();
+        QHelpEvent hover(QEvent::ToolTip, at, bar->mapToGlobal(at));
+        QCoreApplication::sendEvent(bar, &hover);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), action->toolTip());
+        QToolTip::hideText();
+    }
 }
 
 } // namespace

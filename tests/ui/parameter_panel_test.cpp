@@ -424,9 +424,11 @@ TEST_F(ParameterPanel, CardsTabsAndButtons) {
     EXPECT_FALSE(window->log_edit->acceptRichText());
     EXPECT_EQ(window->log_edit->minimumHeight(), 90);
 
-    // The controls that a batch locks.
-    const std::vector<QWidget*> locked = {window->path_card, window->tabs, window->report_check,
-                                          window->open_check, window->reset_button};
+    // The controls that a batch locks: the fields of each tab, not the tab bar.
+    const std::vector<QWidget*> locked = {window->path_card,       window->tabs->widget(0),
+                                          window->tabs->widget(1), window->tabs->widget(2),
+                                          window->report_check,    window->open_check,
+                                          window->reset_button};
     EXPECT_EQ(window->control_widgets, locked);
 }
 

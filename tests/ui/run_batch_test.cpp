@@ -12,6 +12,8 @@
 #include <QProgressBar>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -58,6 +60,17 @@ TEST_F(RunBatch, ABatchIsFollowedFromStartToEnd) {
 
     window->start_button->click();
     EXPECT_TRUE(locked());
+    // The parameters of the running batch can be looked at: the tab bar stays usable while every
+    // field is locked.
+    EXPECT_TRUE(window->tabs->isEnabled());
+    EXPECT_TRUE(window->tabs->tabBar()->isEnabled());
+    for (int i = 0; i < window->tabs->count(); ++i) {
+        window->tabs->setCurrentIndex(i);
+        EXPECT_EQ(window->tabs->currentIndex(), i);
+        EXPECT_FALSE(window->tabs->widget(i)->isEnabled());
+    }
+    EXPECT_FALSE(window->width_spin->isEnabled());
+    EXPECT_FALSE(window->page_range->isEnabled());
     EXPECT_EQ(window->start_button->text(), QStringLiteral("处理中"));
     EXPECT_EQ(window->status_label->text(), QStringLiteral("准备"));
     EXPECT_EQ(window->detail_label->text(), QStringLiteral("正在建立任务…"));

@@ -7,6 +7,7 @@
 #include "run_fixture.h"
 #include "support/fixtures.h"
 #include "support/job_fixture.h"
+#include "ui/log_follower.h"
 #include "ui/run_rules.h"
 
 #include <gtest/gtest.h>
@@ -95,12 +96,12 @@ TEST_F(RunControl, EveryStartCheckShowsItsMessageAndStartsNothing) {
                          "名称后缀不能包含路径分隔符或文件名禁用字符。"});
     }
     // A destination below a file cannot be created; the system says why.
-    cases.push_back({"destination below a file",
-                     pdf,
-                     qs(root / "file.txt" / "out"),
-                     {},
-                     QString::fromLocal8Bit(std::strerror(ENOTDIR)) + QStringLiteral("：") +
-                         qs(root / "file.txt" / "out")});
+    cases.push_back(
+        {"destination below a file",
+         pdf,
+         qs(root / "file.txt" / "out"),
+         {},
+         QStringLiteral("不是目录") + QStringLiteral("：") + qs(root / "file.txt" / "out")});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -160,7 +161,7 @@ TEST_F(RunControl, AnUnwritableDestinationIsRefusedWithTheSystemsText) {
     ::chmod(root.c_str(), 0755);
     ::chmod((root / "a.pdf").c_str(), 0644);
     ::chmod((root / "locked").c_str(), 0555);
-    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    const QString denied = QStringLiteral("没有访问权限");
     for (const fs::path& destination : {root / "locked", root / "locked" / "new"}) {
         SCOPED_TRACE(destination.string());
         const std::string message = as_unprivileged([&] {
@@ -246,23 +247,51 @@ TEST_F(RunControl, ExportWritesTheLogAsUtf8WithBom) {
     EXPECT_TRUE(fixture.desktop.dialogs.back().start.startsWith(qs(root) + "/转换日志_"));
 }
 
-TEST_F(RunControl, LogViewFollowsTheEndOnlyWhenItWasThere) {
-    window->resize(900, 600);
+// The reader scrolls through the scroll bar's actions (wheel, keys, dragging); a resize, the
+// compact switch and new lines only change its range.
+TEST_F(RunControl, LogViewFollowsTheEndUnlessTheReaderScrolledAway) {
+    window->resize(1200, 900);
     window->show();
     for (int i = 0; i < 150; ++i) {
         window->append_log(QStringLiteral("行 %1").arg(i));
     }
     QScrollBar* bar = window->log_edit->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 0);
-    EXPECT_EQ(bar->value(), bar->maximum());
+    const auto at_end = [bar] {
+        QCoreApplication::processEvents();
+        return bar->maximum() > 0 && bar->value() == bar->maximum();
+    };
+    ASSERT_TRUE(at_end());
 
-    bar->setValue(0); // the user scrolled up
-    window->append_log(QStringLiteral("新行"));
-    EXPECT_EQ(bar->value(), 0);
+    // Shrinking the window, down to the compact layout, raises the maximum: still at the end.
+    for (const QSize size : {QSize(1100, 800), QSize(900, 560), QSize(800, 500)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        EXPECT_TRUE(at_end());
+        window->append_log(QStringLiteral("新行"));
+        EXPECT_TRUE(at_end());
+    }
 
-    bar->setValue(bar->maximum() - 4); // within 4 units of the end
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub); // the reader pages up
+    ASSERT_LT(bar->value(), bar->maximum() - 4);
     window->append_log(QStringLiteral("又一行"));
-    EXPECT_EQ(bar->value(), bar->maximum());
+    window->resize(1200, 900);
+    QCoreApplication::processEvents();
+    // The text is laid out anew at the new width; the view stays away from the end.
+    EXPECT_LT(bar->value(), bar->maximum() - 4);
+    EXPECT_FALSE(window->log_follower->following());
+
+    bar->setSliderPosition(bar->maximum() - 3); // dragged back to within a few pixels of the end
+    window->append_log(QStringLiteral("再一行"));
+    EXPECT_TRUE(at_end());
+
+    // A new batch follows again, wherever the reader left the view.
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    make_pdf(root / "a.pdf", {{200, 200}});
+    window->source_edit->setText(qs(root / "a.pdf"));
+    window->output_edit->setText(qs(root / "out"));
+    window->start_button->click();
+    ASSERT_TRUE(wait_for([this] { return unlocked(); }));
+    EXPECT_TRUE(at_end());
 }
 
 TEST_F(RunControl, APollShowsTheNewest200Messages) {

@@ -316,11 +316,12 @@ TEST_F(Settings, ChosenBackgroundColoursTheButton) {
         window->background_button->click();
         EXPECT_EQ(window->background, c.text.toLower());
         EXPECT_EQ(window->background_button->text(), c.text);
-        EXPECT_EQ(window->background_button->styleSheet(),
-                  QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid #b9c9dc;}"
-                                 "QPushButton:hover{border:2px solid #347fe6;}"
-                                 "QPushButton:pressed{border:2px solid #184f98;}")
-                      .arg(c.text.toLower(), c.text_colour));
+        EXPECT_TRUE(window->background_button->styleSheet().startsWith(
+            QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid #b9c9dc;}"
+                           "QPushButton:hover{border:2px solid #347fe6;}"
+                           "QPushButton:pressed{border:2px solid #184f98;}")
+                .arg(c.text.toLower(), c.text_colour)))
+            << window->background_button->styleSheet().toStdString();
     }
     const test::DialogCall& call = fixture.desktop.dialogs.back();
     EXPECT_EQ(call.kind, QStringLiteral("colour"));

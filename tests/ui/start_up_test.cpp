@@ -47,6 +47,23 @@ TEST(StartUp, WithoutADisplayTheProgramSaysSoAndEnds) {
         << outcome.error.toStdString();
 }
 
+// A display that is set but does not answer: Qt would abort with its own English message.
+TEST(StartUp, ADisplayThatDoesNotAnswerIsReportedInTheUsersLanguage) {
+    const QTemporaryDir config;
+    QProcessEnvironment environment = own_environment(config);
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":93"));
+    environment.insert(QStringLiteral("XAUTHORITY"), config.path() + QStringLiteral("/none"));
+    const Outcome outcome = run_window_program(environment);
+    EXPECT_EQ(outcome.exit_code, 1);
+    EXPECT_TRUE(
+        outcome.error.startsWith(QStringLiteral("无法启动：无法连接图形显示（DISPLAY=:93）")))
+        << outcome.error.toStdString();
+    EXPECT_FALSE(outcome.error.contains(QStringLiteral("This application failed")))
+        << outcome.error.toStdString();
+}
+
 TEST(StartUp, AMissingPlatformPluginIsNamed) {
     const QTemporaryDir config;
     QProcessEnvironment environment = own_environment(config);

@@ -6,13 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -32,6 +42,7 @@ const Rule expected_rules[] = {
     {"QLabel", "background:transparent; border:none;"},
     {"QLabel#cardTitle", "font-weight:700; color:#203954;"},
     {"QLabel#detailLabel", "color:#65748a;"},
+    {"QLabel:disabled", "color:#a1adba;"},
     {"QLineEdit, QSpinBox, QDoubleSpinBox, QComboBox",
      "background:#f7f9fc; border:1px solid #d7e0ea; border-radius:5px; min-height:{H}px; "
      "padding:0px 7px; selection-background-color:#2f80ed; selection-color:white;"},
@@ -72,6 +83,7 @@ const Rule expected_rules[] = {
     {"QPushButton#stopButton:hover", "background:#d83d50; border-color:#d83d50;"},
     {"QPushButton#stopButton:pressed", "background:#bc283a; border-color:#bc283a;"},
     {"QPushButton#stopButton:disabled", "background:#f5e4e7; color:#c59aa1; border-color:#f0dce0;"},
+    {"QPushButton#engineButton", "padding:1px 0px;"},
     {"QPushButton#secondary",
      "background:#f0f5fc; color:#38618f; border:1px solid #dce6f2; font-weight:400;"},
     {"QPushButton#secondary:hover", "background:#e2edfb; border-color:#a9c9ee;"},
@@ -87,6 +99,7 @@ const Rule expected_rules[] = {
                                      "background:#2f80ed; image:url(\"{ICONS}/check.png\");"},
     {"QCheckBox::indicator:checked:hover", "background:#216bcf; border-color:#216bcf;"},
     {"QCheckBox::indicator:disabled", "border-color:#d8e0e9; background:#eef1f5;"},
+    {"QCheckBox::indicator:checked:disabled", "border-color:#a9c4ea; background:#a9c4ea;"},
     {"QTabWidget::pane", "border:1px solid #e0e7f0; border-radius:7px; background:white;"},
     {"QTabBar::tab", "background:#f3f6fa; color:#64768c; padding:6px 15px; margin:0 3px 3px 0; "
                      "border:1px solid transparent; border-radius:5px;"},
@@ -100,6 +113,17 @@ const Rule expected_rules[] = {
     {"QProgressBar::chunk", "background:#84b7fa; border-radius:5px;"},
     {"QTextEdit#logEdit", "background:#252c37; color:#dce5f2; border:1px solid #202631; "
                           "border-radius:7px; padding:7px; selection-background-color:#3d6595;"},
+    {"QTextEdit#logEdit QScrollBar:vertical",
+     "background:#252c37; width:10px; margin:0px; border:none;"},
+    {"QTextEdit#logEdit QScrollBar::handle:vertical",
+     "background:#4b5668; min-height:24px; border-radius:4px; margin:1px;"},
+    {"QTextEdit#logEdit QScrollBar::handle:vertical:hover", "background:#64718a;"},
+    {"QTextEdit#logEdit QScrollBar::add-line:vertical, QTextEdit#logEdit "
+     "QScrollBar::sub-line:vertical",
+     "height:0px; border:none;"},
+    {"QTextEdit#logEdit QScrollBar::add-page:vertical, QTextEdit#logEdit "
+     "QScrollBar::sub-page:vertical",
+     "background:transparent;"},
     {"QTextEdit#tutorial",
      "background:white; border:1px solid #dce5ef; border-radius:7px; padding:12px; color:#2c3a4d;"},
     {"QMenuBar", "background:#ffffff; border-bottom:1px solid #e0e8f1; padding:3px 8px;"},
@@ -141,6 +165,28 @@ TEST(Style, SheetMatchesItsRulesLineByLine) {
             EXPECT_EQ(actual[i], expected[i]) << "rule " << i;
         }
     }
+}
+
+// The "…" beside an engine path is fixed narrow: its whole text fits between border and padding.
+TEST(Style, EngineButtonsShowTheirWholeEllipsis) {
+    test::WindowFixture fixture;
+    auto window = fixture.make_window();
+    window->show();
+    int buttons = 0;
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->text() != QStringLiteral("…")) {
+            continue;
+        }
+        ++buttons;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect contents =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        EXPECT_GE(contents.width(), button->fontMetrics().horizontalAdvance(button->text()))
+            << button->accessibleName().toStdString();
+    }
+    EXPECT_EQ(buttons, 2);
 }
 
 TEST(Style, IconsAreTransparentWithTheLineColourAtTheMiddle) {
@@ -296,6 +342,99 @@ TEST_F(AdaptiveLayout, ThePaintedWindowShowsTheSheetsColours) {
         EXPECT_EQ(image.pixel(c.at) & 0xffffffu, c.colour & 0xffffffu)
             << c.what << " at " << c.at.x() << "," << c.at.y();
     }
+}
+
+// While a batch runs or an enable rule holds, a disabled control still says what it is: a ticked
+// box from an unticked one, the colour button from an enabled one, a field's label muted.
+TEST_F(AdaptiveLayout, DisabledControlsStayReadable) {
+    window->show();
+    QCoreApplication::processEvents();
+    const auto picture = [](QWidget* widget) { return widget->grab().toImage(); };
+
+    QCheckBox* box = window->report_check;
+    box->setEnabled(false);
+    box->setChecked(false);
+    const QImage unticked = picture(box);
+    box->setChecked(true);
+    EXPECT_NE(picture(box), unticked) << "a disabled tick is invisible";
+    box->setEnabled(true);
+
+    const QImage enabled_colour = picture(window->background_button);
+    window->background_button->setEnabled(false);
+    EXPECT_NE(picture(window->background_button), enabled_colour);
+    window->background_button->setEnabled(true);
+
+    // The darkest pixel of a label: its text.
+    const auto ink = [&](QLabel* label) {
+        QImage image(label->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        label->render(&image);
+        int darkest = 255;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                darkest = std::min(darkest, QColor(image.pixel(x, y)).lightness());
+            }
+        }
+        return darkest;
+    };
+    QLabel* width_label = nullptr;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->buddy() == window->width_spin) {
+            width_label = label;
+        }
+    }
+    ASSERT_NE(width_label, nullptr);
+    const int enabled_ink = ink(width_label);
+    window->sizing->setCurrentIndex(window->sizing->findData(QStringLiteral("dpi")));
+    ASSERT_FALSE(window->width_spin->isEnabled());
+    EXPECT_FALSE(width_label->isEnabled());
+    EXPECT_GT(ink(width_label), enabled_ink + 60);
+    window->sizing->setCurrentIndex(window->sizing->findData(QStringLiteral("width")));
+    EXPECT_TRUE(width_label->isEnabled());
+}
+
+// The ▶ and ■ are drawn in the text colour of their button, enabled and disabled.
+TEST_F(AdaptiveLayout, RunButtonIconsTakeTheTextColour) {
+    window->show();
+    QCoreApplication::processEvents();
+    for (QPushButton* button : {window->start_button, window->stop_button}) {
+        SCOPED_TRACE(button->text().toStdString());
+        for (const auto& [mode, group] : {std::pair{QIcon::Normal, QPalette::Active},
+                                          std::pair{QIcon::Disabled, QPalette::Disabled}}) {
+            const QColor text = button->palette().color(group, QPalette::ButtonText);
+            const QImage icon = button->icon().pixmap(16, 16, mode).toImage();
+            int opaque = 0;
+            for (int y = 0; y < icon.height(); ++y) {
+                for (int x = 0; x < icon.width(); ++x) {
+                    const QColor pixel = QColor::fromRgba(icon.pixel(x, y));
+                    if (pixel.alpha() == 255) {
+                        ++opaque;
+                        EXPECT_EQ(pixel.rgb() & 0xffffffu, text.rgb() & 0xffffffu) << x << "," << y;
+                    }
+                }
+            }
+            EXPECT_GT(opaque, 20);
+        }
+    }
+}
+
+// The log view's scroll bar is dark like the view.
+TEST_F(AdaptiveLayout, TheLogScrollBarIsDark) {
+    window->show();
+    for (int i = 0; i < 120; ++i) {
+        window->append_log(QStringLiteral("行 %1").arg(i));
+    }
+    QCoreApplication::processEvents();
+    QScrollBar* bar = window->log_edit->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QImage image = bar->grab().toImage();
+    long lightness = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            lightness += QColor(image.pixel(x, y)).lightness();
+        }
+    }
+    EXPECT_LT(lightness / (image.width() * image.height()), 90);
 }
 
 } // namespace

@@ -2,17 +2,21 @@
 // actions, web pages that the desktop refuses, and the help dialog.
 
 #include "ui/app_identity.h"
+#include "ui/qt_translations.h"
 #include "ui/resources.h"
 #include "ui/window_rules.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QFile>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTextEdit>
 #include <QTimer>
@@ -146,6 +150,42 @@ TEST(Resources, FoundBesideTheProgramOrNamedThereWhenMissing) {
     probe.close();
     EXPECT_EQ(ui::resource_path(name), probe.fileName());
     probe.remove();
+}
+
+// The working folder is never a candidate: an installed program started by name from a folder
+// that holds a file of a resource's name must not take it.
+TEST(Resources, CandidatesNeverIncludeTheWorkingFolder) {
+    struct Case {
+        const char* resources;
+        bool packaged;
+        const char* started_as;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"/usr/share/tessvane", true, "tessvane", {"/usr/share/tessvane", "/usr/bin"}},
+        {"/usr/share/tessvane", true, "/usr/bin/tessvane", {"/usr/share/tessvane", "/usr/bin"}},
+        {"", false, "./tessvane", {"/usr/bin"}},
+        {"", false, "/opt/t/tessvane.exe", {"/usr/bin"}},
+        {"", true, "/opt/t/Tessvane.EXE", {"/usr/bin", "/opt/t"}},
+        {"", true, "tessvane.exe", {"/usr/bin"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.started_as);
+        EXPECT_EQ(ui::resource_candidates(QString::fromUtf8(c.resources), "/usr/bin", c.packaged,
+                                          QString::fromUtf8(c.started_as)),
+                  c.expected);
+    }
+}
+
+// Qt's own dialogs and buttons speak the window's language.
+TEST(QtTranslations, MessageBoxButtonsAndDialogsAreChinese) {
+    ASSERT_TRUE(ui::install_qt_translations());
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tessvane"), QStringLiteral("x"),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+    QColorDialog colours;
+    EXPECT_EQ(colours.windowTitle(), QStringLiteral("选择颜色"));
 }
 
 TEST(BackgroundButtonLook, TextColourFollowsLightness) {
