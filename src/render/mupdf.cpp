@@ -73,32 +73,7 @@ fz_display_list* new_list(fz_context* ctx, fz_page* page, Failure* failure) {
     return list;
 }
 
-fz_pixmap* render_clip(fz_context* ctx, fz_display_list* list, fz_matrix ctm, fz_irect clip,
-                       Failure* failure) {
-    fz_pixmap* pix = nullptr;
-    fz_device* dev = nullptr;
-    fz_var(pix);
-    fz_var(dev);
-    fz_try(ctx) {
-        pix = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), clip, nullptr, 0);
-        fz_clear_pixmap_with_value(ctx, pix, 255);
-        dev = fz_new_draw_device_with_bbox(ctx, fz_identity, pix, &clip);
-        draw_images_whole(dev);
-        fz_run_display_list(ctx, list, dev, ctm, fz_rect_from_irect(clip), nullptr);
-        fz_close_device(ctx, dev);
-    }
-    fz_always(ctx) {
-        fz_drop_device(ctx, dev);
-    }
-    fz_catch(ctx) {
-        fz_drop_pixmap(ctx, pix);
-        pix = nullptr;
-        failure->capture(ctx);
-    }
-    return pix;
-}
-
-// Like render_clip, into the caller's memory (already white).
+// Rasterises `list` into the caller's memory (already white), clipped to `clip`.
 void draw_into(fz_context* ctx, fz_display_list* list, fz_matrix ctm, fz_irect clip,
                unsigned char* samples, int stride, Failure* failure) {
     fz_pixmap* pix = nullptr;
@@ -322,10 +297,6 @@ IRect page_pixel_bounds(const Rect& page, float scale) {
     const fz_rect r{page.x0, page.y0, page.x1, page.y1};
     const fz_irect b = fz_round_rect(fz_transform_rect(r, page_matrix(page, scale)));
     return IRect{b.x0, b.y0, b.x1, b.y1};
-}
-
-IRect scaled_bounds(const Rect& rect, float scale) {
-    return page_pixel_bounds(rect, scale);
 }
 
 // The standard allocator, noting every request it could not satisfy.
@@ -593,21 +564,6 @@ DisplayList::~DisplayList() {
     fz_drop_display_list(context_.get(), list_);
 }
 
-Pixmap::Pixmap(Context& context, DisplayList& list, const Rect& page, float scale,
-               const IRect& clip)
-    : context_(context) {
-    Failure failure;
-    const fz_irect box{clip.x0, clip.y0, clip.x1, clip.y1};
-    fz_pixmap* pix =
-        render_clip(context_.get(), list.get(), page_matrix(page, scale), box, &failure);
-    failure.raise_if_failed();
-    if (context_.out_of_memory()) {
-        fz_drop_pixmap(context_.get(), pix);
-        throw std::bad_alloc();
-    }
-    pix_ = pix;
-}
-
 void draw_clip(ThreadContext& context, DisplayList& list, const Rect& page, float scale,
                const IRect& clip, std::uint8_t* samples, std::size_t stride) {
     const auto row_bytes = static_cast<std::size_t>(clip.width()) * 3;
@@ -625,29 +581,6 @@ void draw_clip(ThreadContext& context, DisplayList& list, const Rect& page, floa
     if (context.base().out_of_memory()) {
         throw std::bad_alloc();
     }
-}
-
-Pixmap::~Pixmap() {
-    fz_drop_pixmap(context_.get(), pix_);
-}
-
-int Pixmap::x() const {
-    return fz_pixmap_x(context_.get(), pix_);
-}
-int Pixmap::y() const {
-    return fz_pixmap_y(context_.get(), pix_);
-}
-int Pixmap::width() const {
-    return fz_pixmap_width(context_.get(), pix_);
-}
-int Pixmap::height() const {
-    return fz_pixmap_height(context_.get(), pix_);
-}
-std::size_t Pixmap::stride() const {
-    return static_cast<std::size_t>(fz_pixmap_stride(context_.get(), pix_));
-}
-const std::uint8_t* Pixmap::samples() const {
-    return fz_pixmap_samples(context_.get(), pix_);
 }
 
 } // namespace tessvane::mupdf
