@@ -13,9 +13,10 @@ struct fz_context;
 struct fz_document;
 struct fz_page;
 struct fz_display_list;
-struct pdf_obj;
 
 namespace tessvane::mupdf {
+
+class PageTree;
 
 struct Rect {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -96,17 +97,14 @@ public:
 private:
     friend class Page;
     // Loads page `index` through `ctx`. The first call on a PDF also loads MuPDF's map from
-    // page numbers to page objects, which makes every later lookup independent of the shape of
-    // the page tree.
+    // page numbers to page objects (mupdf_page_tree.h), which makes every later lookup
+    // independent of the shape of the page tree.
     fz_page* load_page(fz_context* ctx, int index);
     void release_unused_objects(fz_context* ctx) noexcept;
 
     Context& context_;
     fz_document* doc_ = nullptr;
-    bool page_map_tried_ = false;
-    bool page_map_loaded_ = false;
-    pdf_obj** tree_nodes_ = nullptr; // inner nodes of the page tree, one reference each
-    int tree_node_count_ = 0;
+    std::unique_ptr<PageTree> page_tree_;
     int release_interval_ = 1;
     int calls_since_release_ = 0;
 };
