@@ -47,7 +47,7 @@ struct BlockDeflate::Block {
             put_header(output.data(), level);
             produced = 2;
         }
-        produced = deflater.run(data, used, last ? Z_FINISH : Z_SYNC_FLUSH, output, produced);
+        produced = deflater.run(data, used, last ? Flush::finish : Flush::sync, output, produced);
     }
 };
 
