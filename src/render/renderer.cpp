@@ -23,10 +23,6 @@ namespace tessvane {
 
 namespace {
 
-// Pages with strips in flight, at most: each holds its display list meanwhile, and a list of a
-// dense page can be large.
-constexpr std::size_t max_pages_ahead = 8;
-
 struct Plan {
     int selected_count = 0;
     std::int64_t canvas_width = 0;
@@ -166,7 +162,7 @@ void render_pages(mupdf::Document& document, Database& database, ImageSink& sink
     const auto request_more = [&] {
         while (drawer.has_room()) {
             if (pages.empty() || pages.back().requested == pages.back().page->height) {
-                if (pages.size() >= max_pages_ahead || !load_next()) {
+                if (pages.size() >= limits::max_pages_ahead || !load_next()) {
                     return;
                 }
             }
@@ -256,11 +252,12 @@ RenderResult render_document(const std::filesystem::path& source,
         const Plan plan = plan_pages(document, result.database, context);
         check_free_space(plan, stage, context.options);
 
+        const bool threaded = threaded_rendering();
         ImageSink sink(context, result.database, static_cast<int>(plan.canvas_width),
-                       plan.total_height, stage);
+                       plan.total_height, stage, threaded);
         try {
             render_pages(document, result.database, sink, plan, context,
-                         default_threaded_encoding() ? &shared_worker_pool() : nullptr);
+                         threaded ? &shared_worker_pool() : nullptr);
         } catch (...) {
             sink.close();
             throw;
