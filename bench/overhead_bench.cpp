@@ -13,7 +13,6 @@
 #include "batch/child_entry.h"
 #include "bench_support.h"
 #include "model/local_events.h"
-#include "model/options_json.h"
 #include "platform/process.h"
 #include "platform/qt_application.h"
 #include "platform/temp_dir.h"
@@ -147,8 +146,7 @@ int main(int argc, char** argv) {
         const double t = now();
         const JobResult r =
             document_job(docs / ("doc" + std::to_string(i) + ".pdf"), scratch / "out",
-                         scratch / "out" / ".stage", scratch / "work", options_to_json(Options{}),
-                         cancel, events);
+                         scratch / "out" / ".stage", scratch / "work", Options{}, cancel, events);
         job.push_back(now() - t);
         if (r.status != JobStatus::Success) {
             std::fprintf(stderr, "in-process job failed: %s\n", r.error.c_str());

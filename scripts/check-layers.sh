@@ -17,7 +17,9 @@ declare -A rank=(
   [tools]=7 [app]=7
 )
 # The files that may hold each jumping construct (a pattern): MuPDF's wrapper is
-# render/mupdf.cpp with the render/mupdf_*.cpp files beside it.
+# render/mupdf.cpp with the render/mupdf_*.cpp files beside it (mupdf_images.cpp, the image
+# drawing; mupdf_page_tree.cpp, the page map and page loading, which also reach into MuPDF's
+# private fields).
 declare -A only_in=(
   [fz_try]='render/mupdf*.cpp'
   [setjmp]=render/jpeg_encoder.cpp

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "batch/job_channel.h"
+#include "model/options_json.h"
 #include "platform/pipe.h"
 #include "platform/utf8_path.h"
 #include "render/document_job.h"
@@ -29,7 +30,8 @@ std::optional<int> run_document_job_child(int argc, char** argv) {
             return 2;
         }
         JobChannel channel = JobChannel::attach(channel_handle);
-        const auto options = nlohmann::ordered_json::parse(read_all_and_close(options_handle));
+        const Options options =
+            options_from_json(nlohmann::ordered_json::parse(read_all_and_close(options_handle)));
         const int serial = std::max(1, std::atoi(argv[6]));
         document_job(utf8_path(argv[2]), utf8_path(argv[3]), utf8_path(argv[4]), utf8_path(argv[5]),
                      options, channel, channel, serial);

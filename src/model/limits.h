@@ -1,6 +1,7 @@
 #pragma once
 // Every size and time limit of the engine, in one place.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tessvane::limits {
@@ -17,8 +18,40 @@ inline constexpr std::int64_t min_strip_rows = 16;
 inline constexpr std::int64_t max_strip_rows = 512;
 inline constexpr std::int64_t canvas_bytes_per_pixel = 16; // budget charged per JPEG/WebP pixel
 inline constexpr std::int64_t blank_block_rows = 128;
-inline constexpr std::int64_t png_rows_per_feed = 64;
+inline constexpr std::int64_t png_rows_per_feed = 64; // scanlines per feed of the single stream
 inline constexpr int png_compression_level = 6;
+
+// The parallel renderer: its design is described at the top of src/render/renderer.cpp. These
+// caps bound its threads and its memory; none of them changes a picture, and none changes the
+// bytes of a file except the two deflate sizes, which say where a PNG's stream is cut.
+//
+// Threads that work on one document (the rendering thread and the worker pool's, which has one
+// fewer), at most: the machine's cores up to this many.
+inline constexpr int max_render_threads = 4;
+// Pages whose strips are in flight, at most: each holds its display list meanwhile, and the
+// list of a dense page can be large.
+inline constexpr std::size_t max_pages_ahead = 8;
+// Strips asked for and not yet written, at most (one without the pool).
+inline constexpr std::size_t max_strips_in_flight = 32;
+// Pixel buffers of the strip drawer: this many per working thread, at most max_strip_buffers in
+// all, so that memory does not grow with the number of cores. The long image takes strips in
+// order, so one slow strip (a dense drawing) holds up those after it; with a few buffers per
+// thread, the other threads keep drawing the strips behind it meanwhile. A strip holds a buffer
+// from when it is asked for until it is written, or until it has been compressed.
+inline constexpr int strip_buffers_per_thread = 4;
+inline constexpr int max_strip_buffers = 8;
+// Bytes of compressed strips waiting to be written beyond which no more strips are asked for.
+inline constexpr std::size_t max_waiting_compressed_bytes = std::size_t{12} << 20;
+// A strip with fewer scanline bytes than this is left to the PNG writer's stream: a piece of its
+// own starts without the window before it, which costs a little of every piece, too much for
+// short strips.
+inline constexpr std::size_t min_strip_deflate_bytes = std::size_t{512} << 10;
+// Input bytes per block of a PNG stream compressed on the pool, and the blocks one stream holds
+// at most (two per working thread and three more, up to this many).
+inline constexpr std::size_t deflate_block_bytes = std::size_t{512} << 10;
+inline constexpr std::size_t max_deflate_blocks = 9;
+// Blocks of rows that may wait for the JPEG or WebP encoding thread before the renderer waits.
+inline constexpr int encoder_queued_blocks = 3;
 
 inline constexpr std::int64_t free_space_cap = 64LL * 1024 * 1024;    // cap on the estimate
 inline constexpr std::int64_t free_space_reserve = 8LL * 1024 * 1024; // always kept free

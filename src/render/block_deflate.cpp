@@ -47,7 +47,7 @@ struct BlockDeflate::Block {
             put_header(output.data(), level);
             produced = 2;
         }
-        produced = deflater.run(data, used, last ? Z_FINISH : Z_SYNC_FLUSH, output, produced);
+        produced = deflater.run(data, used, last ? Flush::finish : Flush::sync, output, produced);
     }
 };
 
@@ -57,7 +57,7 @@ BlockDeflate::BlockDeflate(WorkerPool& pool, int level, Output output, std::size
         throw std::invalid_argument("BlockDeflate: blocks must hold at least one window");
     }
     const std::size_t count = std::min<std::size_t>(
-        2 * static_cast<std::size_t>(pool_.working_threads()) + 3, max_blocks);
+        2 * static_cast<std::size_t>(pool_.working_threads()) + 3, limits::max_deflate_blocks);
     blocks_.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         auto block = std::make_unique<Block>(level_);

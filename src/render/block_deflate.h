@@ -8,6 +8,7 @@
 // dictionary. The bytes depend on the level, the block size and the order of writes and pieces
 // only, never on the number of threads or on timing.
 
+#include "model/limits.h"
 #include "render/raw_deflate.h"
 #include "render/worker_pool.h"
 
@@ -25,12 +26,11 @@ public:
     // with the zlib header, the last ends with the Adler-32.
     using Output = std::function<void(const std::uint8_t* data, std::size_t size)>;
 
-    static constexpr std::size_t default_block_bytes = std::size_t{512} << 10;
+    static constexpr std::size_t default_block_bytes = limits::deflate_block_bytes;
     static constexpr std::size_t window_bytes = std::size_t{32} << 10;
-    static constexpr std::size_t max_blocks = 9;
 
     // `block_bytes` is at least window_bytes. Blocks are compressed on `pool`; at most
-    // 2 * working threads + 3 blocks (at most max_blocks) are held at once.
+    // 2 * working threads + 3 blocks (at most limits::max_deflate_blocks) are held at once.
     BlockDeflate(WorkerPool& pool, int level, Output output,
                  std::size_t block_bytes = default_block_bytes);
     // Waits for the blocks in flight and hands nothing more to the output.

@@ -5,7 +5,6 @@
 #include "model/image_format.h"
 #include "model/job_context.h"
 #include "model/limits.h"
-#include "model/options_json.h"
 #include "platform/qt_application.h"
 #include "platform/utf8_path.h"
 #include "render/job_result.h"
@@ -32,10 +31,9 @@ std::string output_extension(const Options& options) {
 
 JobResult document_job(const std::filesystem::path& source, const std::filesystem::path& output,
                        const std::filesystem::path& stage, const std::filesystem::path& work,
-                       const nlohmann::ordered_json& options_dict, const CancelSignal& cancel,
-                       EventChannel& events, int starting_serial) {
+                       const Options& options, const CancelSignal& cancel, EventChannel& events,
+                       int starting_serial) {
     ensure_qt_application();
-    const Options options = options_from_json(options_dict);
     JobContext context(options, cancel, events, work);
 
     JobResult result;

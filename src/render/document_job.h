@@ -1,25 +1,25 @@
 #pragma once
-// The whole life of one document job: rebuild the options, render, publish, and leave the
-// outcome in work/"result.json".
+// The whole life of one document job: render, publish, and leave the outcome in
+// work/"result.json".
 
 #include "model/events.h"
 #include "model/options.h"
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
+#include <string>
 
 namespace tessvane {
 
 struct JobResult;
 
-// Runs the job and writes "result.json". Every failure of rendering or publication becomes a
-// failed or cancelled record. Throws only when no record can be written (the options cannot be
-// rebuilt, or the record cannot be written); the caller then ends with a non-zero status.
+// Runs the job with `options` (the child reads them with options_from_json) and writes
+// "result.json". Every failure of rendering or publication becomes a failed or cancelled record.
+// Throws only when the record cannot be written; the caller then ends with a non-zero status.
 // Returns the record that was written.
 JobResult document_job(const std::filesystem::path& source, const std::filesystem::path& output,
                        const std::filesystem::path& stage, const std::filesystem::path& work,
-                       const nlohmann::ordered_json& options_dict, const CancelSignal& cancel,
-                       EventChannel& events, int starting_serial = 1);
+                       const Options& options, const CancelSignal& cancel, EventChannel& events,
+                       int starting_serial = 1);
 
 // The failure reason of a document whose job ran out of memory (its ceiling in limits.h).
 std::string memory_limit_message();

@@ -1,7 +1,6 @@
 #include "render/encode_pipeline.h"
 
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -265,11 +264,6 @@ void EncodePipeline::abandon() noexcept {
         }
     }
     state_->close_writer();
-}
-
-bool default_threaded_encoding() {
-    const char* value = std::getenv("TESSVANE_SEQUENTIAL");
-    return !(value != nullptr && std::strcmp(value, "1") == 0);
 }
 
 } // namespace tessvane

@@ -7,6 +7,7 @@
 // write, finish, take_finished or drain. After an error, or abandon(), queued work is dropped
 // and the open writer is closed, leaving its file incomplete.
 
+#include "model/limits.h"
 #include "render/part_writer.h"
 
 #include <functional>
@@ -20,7 +21,7 @@ public:
     using WriterFactory = std::function<std::unique_ptr<PartWriter>()>;
 
     // `queued_blocks`: blocks that may wait for the encoder before write() blocks.
-    explicit EncodePipeline(bool threaded, int queued_blocks = 3);
+    explicit EncodePipeline(bool threaded, int queued_blocks = limits::encoder_queued_blocks);
     ~EncodePipeline();
     EncodePipeline(const EncodePipeline&) = delete;
     EncodePipeline& operator=(const EncodePipeline&) = delete;
@@ -43,8 +44,5 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
-
-// Whether encoding runs on its own thread by default (TESSVANE_SEQUENTIAL=1 turns it off).
-bool default_threaded_encoding();
 
 } // namespace tessvane

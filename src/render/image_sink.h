@@ -27,7 +27,7 @@ public:
     // Computes the part limit, logs a split, creates the `outputs` table. Fails when the width
     // is too large for the image format. `context` and `database` must outlive the sink.
     ImageSink(JobContext& context, Database& database, int width, std::int64_t height,
-              const std::filesystem::path& stage, bool threaded = default_threaded_encoding());
+              const std::filesystem::path& stage, bool threaded = threaded_rendering());
     ~ImageSink();
     ImageSink(const ImageSink&) = delete;
     ImageSink& operator=(const ImageSink&) = delete;

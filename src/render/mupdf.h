@@ -13,10 +13,10 @@ struct fz_context;
 struct fz_document;
 struct fz_page;
 struct fz_display_list;
-struct fz_pixmap;
-struct pdf_obj;
 
 namespace tessvane::mupdf {
+
+class PageTree;
 
 struct Rect {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -30,9 +30,6 @@ struct IRect {
     std::int64_t height() const { return std::int64_t{y1} - y0; }
 };
 
-// The device-space bounds of `rect` scaled by `scale` in both axes, rounded outward by MuPDF.
-IRect scaled_bounds(const Rect& rect, float scale);
-
 class Context {
 public:
     // `store_bytes` caps MuPDF's resource cache. The context has MuPDF's locks, so that
@@ -44,7 +41,7 @@ public:
     fz_context* get() const { return ctx_; }
 
     // True once MuPDF has been refused memory, even where MuPDF itself carried on without the
-    // object it could not allocate (an image left out, say). Pages, display lists and pixmaps
+    // object it could not allocate (an image left out, say). Pages, display lists and drawings
     // then throw std::bad_alloc, so that a document that outgrows the memory ceiling fails
     // instead of coming out incomplete.
     bool out_of_memory() const noexcept;
@@ -100,17 +97,14 @@ public:
 private:
     friend class Page;
     // Loads page `index` through `ctx`. The first call on a PDF also loads MuPDF's map from
-    // page numbers to page objects, which makes every later lookup independent of the shape of
-    // the page tree.
+    // page numbers to page objects (mupdf_page_tree.h), which makes every later lookup
+    // independent of the shape of the page tree.
     fz_page* load_page(fz_context* ctx, int index);
     void release_unused_objects(fz_context* ctx) noexcept;
 
     Context& context_;
     fz_document* doc_ = nullptr;
-    bool page_map_tried_ = false;
-    bool page_map_loaded_ = false;
-    pdf_obj** tree_nodes_ = nullptr; // inner nodes of the page tree, one reference each
-    int tree_node_count_ = 0;
+    std::unique_ptr<PageTree> page_tree_;
     int release_interval_ = 1;
     int calls_since_release_ = 0;
 };
@@ -155,35 +149,15 @@ private:
     fz_display_list* list_ = nullptr;
 };
 
-// An RGB pixmap without alpha. Samples are packed rows of width * 3 bytes at `stride`.
-class Pixmap {
-public:
-    // Rasterises `list` with the matrix that moves `page` to the origin and scales it by
-    // `scale`, clipped to the device rectangle `clip`. The page is rendered on white.
-    Pixmap(Context& context, DisplayList& list, const Rect& page, float scale, const IRect& clip);
-    ~Pixmap();
-    Pixmap(const Pixmap&) = delete;
-    Pixmap& operator=(const Pixmap&) = delete;
-
-    int x() const;
-    int y() const;
-    int width() const;
-    int height() const;
-    std::size_t stride() const;
-    const std::uint8_t* samples() const;
-
-private:
-    Context& context_;
-    fz_pixmap* pix_ = nullptr;
-};
-
-// Rasterises `list` as Pixmap does (same matrix, same clip, on white), but into memory of the
-// caller: clip.height() rows of clip.width() * 3 bytes, `stride` bytes apart. The list's context
-// and `context`'s base must be the same. Fails like Pixmap.
+// Rasterises `list` on white, with the matrix that moves `page` to the origin and scales it by
+// `scale`, clipped to the device rectangle `clip`, into memory of the caller: clip.height() rows
+// of clip.width() * 3 bytes (RGB, no alpha), `stride` bytes apart. The list's context and
+// `context`'s base must be the same. Fails with MuPDF's message, or std::bad_alloc.
 void draw_clip(ThreadContext& context, DisplayList& list, const Rect& page, float scale,
                const IRect& clip, std::uint8_t* samples, std::size_t stride);
 
-// The device rectangle of a whole page at `scale` (what Pixmap calls the page bounds).
+// The device rectangle of a whole page at `scale`, rounded outward by MuPDF: the rectangle
+// draw_clip's clips are cut from.
 IRect page_pixel_bounds(const Rect& page, float scale);
 
 } // namespace tessvane::mupdf

@@ -32,48 +32,6 @@ void put_u32(std::uint8_t* p, std::uint32_t value) {
     p[3] = static_cast<std::uint8_t>(value);
 }
 
-std::string zlib_message(const z_stream& stream, int code) {
-    return std::string("zlib: ") + (stream.msg != nullptr ? stream.msg : zError(code));
-}
-
-// One deflate stream (zlib format). Lives at a fixed address: zlib keeps a pointer back to it.
-class Deflater {
-public:
-    explicit Deflater(int level) {
-        const int code = deflateInit(&stream_, level);
-        if (code != Z_OK) {
-            throw Error(zlib_message(stream_, code));
-        }
-        ready_ = true;
-    }
-    ~Deflater() { end(); }
-    Deflater(const Deflater&) = delete;
-    Deflater& operator=(const Deflater&) = delete;
-
-    void end() noexcept {
-        if (ready_) {
-            deflateEnd(&stream_);
-            ready_ = false;
-        }
-    }
-
-    // Largest output of a complete stream of `input` bytes; a good first size for `out`.
-    std::size_t bound(std::size_t input) {
-        return deflateBound(&stream_, static_cast<uLong>(input));
-    }
-
-    // Feeds `size` bytes (Z_NO_FLUSH) or ends the stream (Z_FINISH), collecting every byte
-    // deflate returns into `out` (grown when needed). Returns the number of bytes produced.
-    std::size_t run(const std::uint8_t* data, std::size_t size, int flush,
-                    std::vector<std::uint8_t>& out) {
-        return deflate_into(stream_, data, size, flush, out, 0);
-    }
-
-private:
-    z_stream stream_{};
-    bool ready_ = false;
-};
-
 } // namespace
 
 struct PngWriter::State {
@@ -85,7 +43,7 @@ struct PngWriter::State {
     int height;
     std::int64_t rows = 0;
     bool open = true;
-    Deflater compressor;                  // the single stream, when there is no pool
+    ZlibDeflater compressor;              // the single stream, when there is no pool
     std::unique_ptr<BlockDeflate> blocks; // the stream in blocks on a pool
     std::size_t row_bytes = 0;            // filter byte plus pixel bytes
     std::vector<std::uint8_t> scanlines;  // one feed; the filter bytes stay 0
@@ -239,7 +197,7 @@ void PngWriter::write(const RgbView& block) {
         }
         const std::size_t produced =
             s.compressor.run(s.scanlines.data(), s.row_bytes * static_cast<std::size_t>(count),
-                             Z_NO_FLUSH, s.compressed);
+                             Flush::none, s.compressed);
         if (produced > 0) {
             s.put_idat(s.compressed.data(), produced);
         }
@@ -276,7 +234,7 @@ void PngWriter::finish() {
         if (s.blocks) {
             s.blocks->finish();
         } else {
-            const std::size_t produced = s.compressor.run(nullptr, 0, Z_FINISH, s.compressed);
+            const std::size_t produced = s.compressor.run(nullptr, 0, Flush::finish, s.compressed);
             if (produced > 0) {
                 s.put_chunk("IDAT", s.compressed.data(), produced);
             }

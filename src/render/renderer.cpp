@@ -1,3 +1,71 @@
+// The renderer: the selected pages of one document become the rows of one long image, top to
+// bottom, which the ImageSink cuts into parts and has encoded. This comment is the map of how
+// that work is spread over threads; the files it names hold the details.
+//
+// Two phases. Planning (plan_pages) runs on the rendering thread alone: it loads every selected
+// page once for its size, stores where each goes in the job database, and checks the size limits
+// and the free space. Rendering (render_pages) then makes the long image strip by strip: a strip
+// is at most strip_rows() rows of one page (16 to 512, from the memory budget), drawn at the
+// canvas width with the page centred between margins of the background colour.
+//
+// Threads. The rendering thread is the document job's own: it runs render_pages, asks for
+// strips, takes them in order and writes them into the sink. The worker pool (worker_pool.h) is
+// the process's shared pool of one thread fewer than machine_worker_threads() (the cores, at most
+// limits::max_render_threads), and at least one, because the rendering thread joins it whenever
+// it waits: a thread that waits for a task runs queued tasks instead of sleeping. JPEG and WebP
+// parts have one more thread, the EncodePipeline's, which encodes the rows it is given while the
+// next ones are drawn. PNG parts need none: the PNG writer is fed on the rendering thread and
+// compresses on the pool.
+//
+// Tasks on the pool run in the order they were posted, and no task waits for another:
+//   record    PageRecorder::record loads the next page and records its display list, through
+//             the recorder's ThreadContext, while the strips of the page before are drawn. One
+//             page at a time, and nothing else touches the document meanwhile.
+//   draw      StripDrawer::draw rasterises one strip from its page's display list into a pixel
+//             buffer, through that buffer's ThreadContext, and paints the margins. Several
+//             strips are drawn at once.
+//   compress  For PNG, a strip that goes into one part whole and has at least
+//             limits::min_strip_deflate_bytes of scanlines is compressed by a task its drawing
+//             posts (StripDrawer::compress), as a piece of its own that gives the pixel buffer
+//             back at once.
+//   deflate   The rest of a PNG part's scanlines is cut into blocks of limits::deflate_block_bytes,
+//             each compressed with the 32 KiB before it as dictionary (BlockDeflate), and the
+//             pieces are spliced in between: one ordinary zlib stream per part, at level 6.
+//
+// Who owns what. A page's PageDrawing (its display list) is shared by its entry in render_pages
+// and by the strips drawn from it, and is dropped on the rendering thread only. The StripDrawer
+// owns the pixel buffers, each with a ThreadContext of its own: a strip holds one from the
+// moment it is asked for until it is written, or until its compression gives it back, and holds
+// its compressed piece (DeflatedRows) until it is written. BlockDeflate owns a ring of blocks:
+// the rendering thread fills one while the pool compresses the others. The EncodePipeline copies
+// rows into blocks of its own for the encoding thread. Whoever posts a task waits for it before
+// the data it uses goes away, also when an error unwinds (the destructors wait quietly).
+//
+// Order. Pages are recorded in page order; strips are taken in the order they were asked for,
+// whatever order they are drawn in; BlockDeflate hands out its blocks in order, and the
+// EncodePipeline runs its work in the order it was given. So neither the pictures nor the bytes
+// of a file depend on the number of threads or on timing.
+//
+// Caps. Memory is bounded whatever the number of cores, by the constants in model/limits.h:
+// pages whose strips are in flight (max_pages_ahead, each holding its display list), strips
+// asked for and not yet written (max_strips_in_flight), pixel buffers (strip_buffers_per_thread,
+// max_strip_buffers), bytes of compressed strips waiting (max_waiting_compressed_bytes), blocks
+// held by one PNG stream (max_deflate_blocks) and row blocks waiting for the encoding thread
+// (encoder_queued_blocks). Since a compressed strip gives its buffer back, the strips behind a
+// slow, dense one are drawn and compressed while it is drawn, as far as these caps allow.
+//
+// Stops and failures. A stop is tested once per page, before it is loaded, and once per strip,
+// before it is written. A task's failure is rethrown on the rendering thread when it takes the
+// page or the strip, or when the PNG writer waits for the block; an encoding thread's, at the
+// next call into the EncodePipeline.
+//
+// The sequential switch. threaded_rendering() (worker_pool.h) is false when the environment sets
+// TESSVANE_SEQUENTIAL=1: there is no pool, a page is recorded when it is taken, one strip at a
+// time is drawn when it is taken, PNG parts are compressed as one deflate stream fed
+// limits::png_rows_per_feed rows at a time, and JPEG and WebP parts are encoded on the rendering
+// thread. The pictures are the same; JPEG and WebP files are the same bytes, and PNG files differ
+// only in how the stream is cut into IDAT chunks and blocks.
+
 #include "render/renderer.h"
 
 #include "base/errors.h"
@@ -22,10 +90,6 @@
 namespace tessvane {
 
 namespace {
-
-// Pages with strips in flight, at most: each holds its display list meanwhile, and a list of a
-// dense page can be large.
-constexpr std::size_t max_pages_ahead = 8;
 
 struct Plan {
     int selected_count = 0;
@@ -101,10 +165,8 @@ void check_free_space(const Plan& plan, const std::filesystem::path& stage, cons
     }
 }
 
-// Pages are loaded and recorded in order, each while the strips of the one before are asked
-// for (by the PageRecorder, on the pool when there is one); their strips are drawn by the
-// StripDrawer (several at once on the pool, when there is one) and written in order. Stop tests
-// come once per page, before it is loaded, and once per strip, before it is written.
+// The rendering phase of the comment at the top of this file; without `pool`, all of it on this
+// thread.
 void render_pages(mupdf::Document& document, Database& database, ImageSink& sink, const Plan& plan,
                   JobContext& context, WorkerPool* pool) {
     const Options& o = context.options;
@@ -166,7 +228,7 @@ void render_pages(mupdf::Document& document, Database& database, ImageSink& sink
     const auto request_more = [&] {
         while (drawer.has_room()) {
             if (pages.empty() || pages.back().requested == pages.back().page->height) {
-                if (pages.size() >= max_pages_ahead || !load_next()) {
+                if (pages.size() >= limits::max_pages_ahead || !load_next()) {
                     return;
                 }
             }
@@ -256,11 +318,12 @@ RenderResult render_document(const std::filesystem::path& source,
         const Plan plan = plan_pages(document, result.database, context);
         check_free_space(plan, stage, context.options);
 
+        const bool threaded = threaded_rendering();
         ImageSink sink(context, result.database, static_cast<int>(plan.canvas_width),
-                       plan.total_height, stage);
+                       plan.total_height, stage, threaded);
         try {
             render_pages(document, result.database, sink, plan, context,
-                         default_threaded_encoding() ? &shared_worker_pool() : nullptr);
+                         threaded ? &shared_worker_pool() : nullptr);
         } catch (...) {
             sink.close();
             throw;

@@ -1,6 +1,7 @@
 #include "render/strip_drawer.h"
 
 #include "base/errors.h"
+#include "model/limits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,18 +14,10 @@ namespace {
 // Rows drawn above and below a strip's own, as the strip's clip takes them, so that the
 // rasteriser sees the same neighbourhood at a strip edge as inside a page.
 constexpr int edge_rows = 2;
-// Pixel buffers per working thread (the pool's and the caller's). The long image takes strips in
-// order, so one slow strip (a dense drawing) holds up those after it; with a few per thread, the
-// other threads keep drawing the strips behind it meanwhile. The total is capped, so that memory
-// does not grow with the number of cores.
-constexpr int buffers_per_thread = 4;
-constexpr int max_buffers = 8;
-// Strips asked for and not yet taken, and the compressed bytes they may hold, at most.
-constexpr std::size_t max_queued = 32;
-constexpr std::size_t max_held_bytes = std::size_t{12} << 20;
-// Below this, a strip's scanlines are left to the writer's stream: a piece starts without the
-// window before it, which costs a little of every piece, too much for short strips.
-constexpr std::size_t min_deflated_bytes = std::size_t{512} << 10;
+// Strips asked for and not yet taken, at most: one at a time without a pool.
+std::size_t max_queued(const WorkerPool* pool) {
+    return pool != nullptr ? limits::max_strips_in_flight : 1;
+}
 
 // The task the oldest strip waits for, if any: its drawing, then its compression (set by the
 // drawing, and read only once the drawing has run).
@@ -75,8 +68,10 @@ StripDrawer::StripDrawer(mupdf::Context& context, WorkerPool* pool, int canvas_w
                          int strip_height, Rgb background, int deflate_level)
     : pool_(pool), canvas_width_(canvas_width), background_(background),
       deflate_level_(pool != nullptr ? deflate_level : -1) {
-    const int count =
-        pool_ != nullptr ? std::min(buffers_per_thread * pool_->working_threads(), max_buffers) : 1;
+    const int count = pool_ != nullptr
+                          ? std::min(limits::strip_buffers_per_thread * pool_->working_threads(),
+                                     limits::max_strip_buffers)
+                          : 1;
     for (int i = 0; i < count; ++i) {
         buffers_.push_back(std::make_unique<Buffer>(context, canvas_width, strip_height));
         free_.push_back(buffers_.back().get());
@@ -96,17 +91,17 @@ StripDrawer::~StripDrawer() {
 }
 
 bool StripDrawer::has_room() const {
-    if (queued_.size() >= (pool_ != nullptr ? max_queued : 1)) {
+    if (queued_.size() >= max_queued(pool_)) {
         return false;
     }
     const std::lock_guard lock(mutex_);
-    return !free_.empty() && held_bytes_ < max_held_bytes;
+    return !free_.empty() && held_bytes_ < limits::max_waiting_compressed_bytes;
 }
 
 void StripDrawer::request(std::shared_ptr<PageDrawing> page, int first, int count, bool whole) {
     // Not has_room(): a compression on the pool may raise the compressed bytes held past their
     // cap at any time after the caller asked, but it only ever frees buffers.
-    if (queued_.size() >= (pool_ != nullptr ? max_queued : 1)) {
+    if (queued_.size() >= max_queued(pool_)) {
         throw std::logic_error("StripDrawer: too many strips asked for");
     }
     const int room = buffers_.front()->rows - 2 * edge_rows;
@@ -175,7 +170,7 @@ void StripDrawer::draw(Strip& strip) {
         row[-1] = 0; // filter: none
     }
     const std::size_t scanline_bytes = stride * static_cast<std::size_t>(strip.count);
-    if (deflate_level_ < 0 || !strip.whole || scanline_bytes < min_deflated_bytes) {
+    if (deflate_level_ < 0 || !strip.whole || scanline_bytes < limits::min_strip_deflate_bytes) {
         return;
     }
     strip.compression = pool_->post([this, target = &strip] {

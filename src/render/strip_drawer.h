@@ -59,9 +59,10 @@ public:
     StripDrawer(const StripDrawer&) = delete;
     StripDrawer& operator=(const StripDrawer&) = delete;
 
-    // Whether another strip may be asked for. Without a pool, one at a time. With one, while a
-    // pixel buffer is free (four per working thread, eight at most) and the compressed strips
-    // waiting hold less than a few MiB: a compressed strip gives its buffer back, so strips
+    // Whether another strip may be asked for. Without a pool, one at a time. With one, while
+    // fewer than limits::max_strips_in_flight are, a pixel buffer is free (see
+    // limits::strip_buffers_per_thread) and the compressed strips waiting hold less than
+    // limits::max_waiting_compressed_bytes: a compressed strip gives its buffer back, so strips
     // far behind a slow one can be drawn and compressed meanwhile.
     bool has_room() const;
     bool empty() const { return queued_.empty(); }

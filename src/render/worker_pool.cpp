@@ -1,14 +1,12 @@
 #include "render/worker_pool.h"
 
+#include "model/limits.h"
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace tessvane {
-
-namespace {
-
-constexpr int max_worker_threads = 4;
-
-} // namespace
 
 WorkerPool::WorkerPool(int threads) {
     const int count = std::max(threads, 1);
@@ -105,12 +103,17 @@ void WorkerPool::wait(Task& task) {
 
 int machine_worker_threads() {
     const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(static_cast<int>(cores), 1, max_worker_threads);
+    return std::clamp(static_cast<int>(cores), 1, limits::max_render_threads);
 }
 
 WorkerPool& shared_worker_pool() {
     static WorkerPool pool(std::max(machine_worker_threads() - 1, 1));
     return pool;
+}
+
+bool threaded_rendering() {
+    const char* value = std::getenv("TESSVANE_SEQUENTIAL");
+    return !(value != nullptr && std::strcmp(value, "1") == 0);
 }
 
 } // namespace tessvane

@@ -68,12 +68,19 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// Threads that work on one document: the machine's cores, at least 1 and at most 4.
+// Threads that work on one document: the machine's cores, at least 1 and at most
+// limits::max_render_threads.
 int machine_worker_threads();
 
 // The process's pool, started on first use with one thread fewer than machine_worker_threads()
 // (at least one): the document's own thread, which helps while it waits, is the other. A
 // thread more would only share a core with the task everything else waits for.
 WorkerPool& shared_worker_pool();
+
+// The switch between the renderer's two ways of working: true (the default) renders a document
+// with shared_worker_pool() and JPEG and WebP encoding on a thread of its own; false
+// (TESSVANE_SEQUENTIAL=1 in the environment) does everything on the rendering thread, PNG with
+// one deflate stream per part. The pictures are the same either way.
+bool threaded_rendering();
 
 } // namespace tessvane

@@ -18,7 +18,7 @@ namespace {
 JobResult run(JobFolders& f, const std::filesystem::path& source, const Options& o,
               CancelSignal& cancel) {
     LocalEventQueue events(100000);
-    return document_job(source, f.output, f.stage, f.work, options_to_json(o), cancel, events, 1);
+    return document_job(source, f.output, f.stage, f.work, o, cancel, events, 1);
 }
 
 std::vector<std::string> destination(const JobFolders& f) {

@@ -1,5 +1,6 @@
-// Pages found by number through every shape of page tree, with unused objects dropped between
-// pages as the renderer does, on PDFs written by hand so that the tree is exactly as described.
+// Pages found by number through every shape of page tree (render/mupdf_page_tree.cpp, reached
+// through mupdf::Document), with unused objects dropped between pages as the renderer does, on
+// PDFs written by hand so that the tree is exactly as described.
 
 #include "base/errors.h"
 #include "render/mupdf.h"

@@ -4,7 +4,6 @@
 // valid and about as small, images cut by strip edges the same in every run, and a stop at any
 // point still publishing nothing.
 
-#include "model/options_json.h"
 #include "render/document_job.h"
 #include "render/job_result.h"
 #include "render/renderer.h"
@@ -291,10 +290,8 @@ TEST(ParallelRendering, AStopAtAnyPointPublishesNothing) {
         JobFolders dry;
         ScriptedCancel counter;
         LocalEventQueue events(100000);
-        ASSERT_EQ(
-            document_job(pdf, dry.output, dry.stage, dry.work, options_to_json(o), counter, events)
-                .status,
-            JobStatus::Success);
+        ASSERT_EQ(document_job(pdf, dry.output, dry.stage, dry.work, o, counter, events).status,
+                  JobStatus::Success);
         full_run = counter.tests();
     }
     ASSERT_GT(full_run, 40);
@@ -303,8 +300,7 @@ TEST(ParallelRendering, AStopAtAnyPointPublishesNothing) {
         JobFolders f;
         ScriptedCancel cancel(stop);
         LocalEventQueue events(100000);
-        const JobResult result =
-            document_job(pdf, f.output, f.stage, f.work, options_to_json(o), cancel, events);
+        const JobResult result = document_job(pdf, f.output, f.stage, f.work, o, cancel, events);
         EXPECT_EQ(result.status, JobStatus::Cancelled);
         EXPECT_EQ(cancel.tests(), stop) << "the first test after the stop must end the job";
         EXPECT_EQ(list_names(f.output), std::vector<std::string>{".tessvane-stage"});

@@ -1,7 +1,6 @@
 // The long image against an independent reference: whole pages rasterised by MuPDF, stacked.
 
 #include "base/errors.h"
-#include "model/options_json.h"
 #include "render/document_job.h"
 #include "render/job_result.h"
 #include "render/renderer.h"
@@ -157,8 +156,7 @@ Outcome run_job(JobFolders& f, const std::filesystem::path& source, const Option
     ScriptedCancel cancel;
     LocalEventQueue events(100000);
     Outcome out;
-    out.result =
-        document_job(source, f.output, f.stage, f.work, options_to_json(o), cancel, events, 1);
+    out.result = document_job(source, f.output, f.stage, f.work, o, cancel, events, 1);
     for (const auto& name : list_names(f.output)) {
         if (name != f.stage.filename().string()) {
             out.destination.push_back(name);
@@ -314,16 +312,13 @@ TEST(RendererStop, CancelDuringRenderingEndsAtTheNextStripAndPublishesNothing) {
         JobFolders dry;
         ScriptedCancel counter;
         LocalEventQueue events(100000);
-        ASSERT_EQ(
-            document_job(pdf, dry.output, dry.stage, dry.work, options_to_json(o), counter, events)
-                .status,
-            JobStatus::Success);
+        ASSERT_EQ(document_job(pdf, dry.output, dry.stage, dry.work, o, counter, events).status,
+                  JobStatus::Success);
         full_run = counter.tests();
     }
     ScriptedCancel cancel(full_run / 2);
     LocalEventQueue events(100000);
-    const JobResult result =
-        document_job(pdf, f.output, f.stage, f.work, options_to_json(o), cancel, events);
+    const JobResult result = document_job(pdf, f.output, f.stage, f.work, o, cancel, events);
     EXPECT_EQ(result.status, JobStatus::Cancelled);
     EXPECT_EQ(result.error, "用户停止了当前文档");
     EXPECT_EQ(cancel.tests(), full_run / 2) << "the first test after the stop must end the job";
@@ -363,8 +358,8 @@ TEST(Renderer, ReflowableDocumentsAreLaidOutToThePaperAndFontSize) {
         set(o);
         ScriptedCancel cancel;
         LocalEventQueue events(100000);
-        const JobResult r = document_job(f.root / file, job.output, job.stage, job.work,
-                                         options_to_json(o), cancel, events);
+        const JobResult r =
+            document_job(f.root / file, job.output, job.stage, job.work, o, cancel, events);
         EXPECT_EQ(r.status, JobStatus::Success) << r.error;
         return r.pages;
     };
