@@ -2,6 +2,9 @@
 // it with MuPDF rasterising alone and with the encoders alone on the same bytes. Run by hand;
 // see README.md for the options and the meaning of each column.
 
+#include "bench_support.h"
+#include "child_launcher.h"
+#include "generated_pdf.h"
 #include "outside_tools.h"
 
 #include "model/limits.h"
@@ -18,20 +21,7 @@
 
 #include <sched.h>
 
-#include <QColor>
-#include <QFont>
-#include <QFontMetricsF>
-#include <QLinearGradient>
-#include <QPageSize>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPdfWriter>
-#include <QPolygonF>
-#include <QRadialGradient>
-#include <QString>
-
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -47,7 +37,6 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <numbers>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -55,9 +44,6 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -70,14 +56,13 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace tessvane;
+using bench_support::ChildOutcome;
+using bench_support::Launcher;
+using bench_support::median;
+using bench_support::pdf_kind_name;
+using bench_support::PdfKind;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // CPU time of the calling thread. The in-process passes run on one thread, so their CPU time is
 // what they take on a core of their own, however busy the machine is with other work.
@@ -114,270 +99,6 @@ std::vector<std::string> split_list(const std::string& text) {
         }
     }
     return items;
-}
-
-// ---- generated documents --------------------------------------------------------------------
-
-// QPdfWriter at 720 dpi: ten device units per PDF point.
-constexpr double dots_per_pt = 10.0;
-constexpr double a4_width_pt = 595.0;
-constexpr double a4_height_pt = 842.0;
-// Bumped whenever the drawings change, so cached files of an older kind are not reused.
-constexpr int generator_version = 2;
-
-class Random {
-public:
-    explicit Random(std::uint32_t seed) : state_(seed == 0 ? 1 : seed) {}
-    std::uint32_t next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return state_;
-    }
-    double unit() { return next() / 4294967296.0; }
-    double range(double low, double high) { return low + (high - low) * unit(); }
-    int below(int n) { return static_cast<int>(unit() * n); }
-
-private:
-    std::uint32_t state_;
-};
-
-const std::array<const char*, 96> vocabulary = {
-    "the",         "of",         "and",        "a",         "to",          "in",
-    "is",          "that",       "for",        "it",        "as",          "with",
-    "was",         "on",         "be",         "by",        "this",        "are",
-    "from",        "or",         "which",      "an",        "but",         "not",
-    "strip",       "page",       "document",   "render",    "encoder",     "buffer",
-    "compression", "thread",     "measure",    "pixel",     "column",      "margin",
-    "paragraph",   "sequence",   "throughput", "latency",   "memory",      "budget",
-    "interval",    "boundary",   "continuous", "section",   "reference",   "algorithm",
-    "structure",   "manuscript", "quarterly",  "estimate",  "procedure",   "variance",
-    "committee",   "agreement",  "northern",   "harbour",   "lantern",     "orchard",
-    "mountain",    "river",      "velocity",   "gradient",  "prism",       "archive",
-    "ledger",      "caravan",    "meridian",   "threshold", "vocabulary",  "ornament",
-    "symmetry",    "parallel",   "consensus",  "framework", "inventory",   "migration",
-    "observatory", "prototype",  "hypothesis", "narrative", "integration", "calibration",
-    "1998",        "2024",       "42",         "3.14",      "17%",         "(see",
-    "below)",      "Table",      "Figure",     "—",         "e.g.",        "i.e."};
-
-QFont pixel_font(const char* family, double size_pt, bool bold) {
-    QFont font(family);
-    font.setPixelSize(static_cast<int>(std::lround(size_pt * dots_per_pt)));
-    font.setBold(bold);
-    return font;
-}
-
-// Dense single-column text: 8.5 pt serif body on 10.5 pt leading, a bold heading every
-// paragraph or so, a page number at the foot: about 70 lines of 100 characters.
-void draw_text_page(QPainter& painter, int number, Random& rng) {
-    const QFont body = pixel_font("DejaVu Serif", 8.5, false);
-    const QFont heading = pixel_font("DejaVu Sans", 10.5, true);
-    const double left = 42 * dots_per_pt;
-    const double right = (a4_width_pt - 42) * dots_per_pt;
-    const double bottom = (a4_height_pt - 48) * dots_per_pt;
-    const double leading = 10.5 * dots_per_pt;
-    const QFontMetricsF body_metrics(body, painter.device());
-    const double space = body_metrics.horizontalAdvance(QStringLiteral(" "));
-
-    painter.setPen(Qt::black);
-    double y = 52 * dots_per_pt;
-    int section = 1;
-    bool capital = true;
-    while (y < bottom) {
-        painter.setFont(heading);
-        painter.drawText(QPointF(left, y), QString("%1.%2 %3 %4 of the %5")
-                                               .arg(number)
-                                               .arg(section++)
-                                               .arg(vocabulary[24 + rng.below(48)])
-                                               .arg(vocabulary[24 + rng.below(48)])
-                                               .arg(vocabulary[24 + rng.below(48)]));
-        y += leading * 1.4;
-        painter.setFont(body);
-        const int lines = 8 + rng.below(14);
-        for (int line = 0; line < lines && y < bottom; ++line, y += leading) {
-            QString text;
-            double x = 0;
-            const double room =
-                line + 1 == lines ? (right - left) * rng.range(0.3, 0.9) : right - left;
-            for (;;) {
-                QString word =
-                    QString::fromUtf8(vocabulary[rng.below(static_cast<int>(vocabulary.size()))]);
-                if (capital) {
-                    word[0] = word[0].toUpper();
-                    capital = false;
-                }
-                if (rng.below(10) == 0) {
-                    word += rng.below(3) == 0 ? ',' : '.';
-                    capital = word.endsWith('.');
-                }
-                const double advance = body_metrics.horizontalAdvance(word);
-                if (x + advance > room) {
-                    break;
-                }
-                text += word;
-                text += ' ';
-                x += advance + space;
-            }
-            painter.drawText(QPointF(left, y), text);
-        }
-        y += leading * 0.8;
-    }
-    painter.setFont(pixel_font("DejaVu Sans", 8, false));
-    painter.drawText(
-        QRectF(0, (a4_height_pt - 34) * dots_per_pt, a4_width_pt * dots_per_pt, 14 * dots_per_pt),
-        Qt::AlignHCenter | Qt::AlignTop, QString("— %1 —").arg(number));
-}
-
-QColor random_colour(Random& rng, int alpha = 255) {
-    return QColor::fromHsv(rng.below(360), 80 + rng.below(160), 120 + rng.below(130), alpha);
-}
-
-QBrush random_brush(Random& rng, const QRectF& box) {
-    const int pick = rng.below(10);
-    if (pick < 2) {
-        QLinearGradient g(box.topLeft(), box.bottomRight());
-        g.setColorAt(0, random_colour(rng));
-        g.setColorAt(1, random_colour(rng));
-        return QBrush(g);
-    }
-    if (pick < 4) {
-        QRadialGradient g(box.center(), box.width() / 2);
-        g.setColorAt(0, random_colour(rng));
-        g.setColorAt(1, random_colour(rng));
-        return QBrush(g);
-    }
-    return QBrush(random_colour(rng, pick < 6 ? 150 : 255));
-}
-
-// Many filled and stroked shapes: gradient bands, a hairline grid, 260 rectangles, ellipses,
-// stars and Bézier blobs (solid, semi-transparent or gradient fills) and three long polylines.
-void draw_vector_page(QPainter& painter, int number, Random& rng) {
-    const double w = a4_width_pt * dots_per_pt;
-    const double h = a4_height_pt * dots_per_pt;
-    painter.setRenderHint(QPainter::Antialiasing, true);
-
-    for (int band = 0; band < 6; ++band) {
-        const QRectF box(0, band * h / 6, w, h / 6);
-        QLinearGradient g(box.topLeft(), box.topRight());
-        g.setColorAt(0, random_colour(rng));
-        g.setColorAt(0.5, QColor(250, 250, 250));
-        g.setColorAt(1, random_colour(rng));
-        painter.fillRect(box, g);
-    }
-    painter.setPen(QPen(QColor(90, 100, 120), 0.3 * dots_per_pt));
-    for (double x = 12; x < a4_width_pt; x += 12) {
-        painter.drawLine(QPointF(x * dots_per_pt, 0), QPointF(x * dots_per_pt, h));
-    }
-    for (double y = 12; y < a4_height_pt; y += 12) {
-        painter.drawLine(QPointF(0, y * dots_per_pt), QPointF(w, y * dots_per_pt));
-    }
-
-    for (int i = 0; i < 260; ++i) {
-        const double size = rng.range(12, 90) * dots_per_pt;
-        const QRectF box(rng.range(-20, a4_width_pt - 20) * dots_per_pt,
-                         rng.range(-20, a4_height_pt - 20) * dots_per_pt, size,
-                         size * rng.range(0.5, 1.5));
-        painter.setBrush(random_brush(rng, box));
-        painter.setPen(QPen(random_colour(rng), rng.range(0.4, 2.5) * dots_per_pt));
-        switch (rng.below(4)) {
-        case 0:
-            painter.drawRect(box);
-            break;
-        case 1:
-            painter.drawEllipse(box);
-            break;
-        case 2: {
-            QPolygonF star;
-            const int points = 5 + rng.below(4);
-            for (int k = 0; k < 2 * points; ++k) {
-                const double angle = k * std::numbers::pi / points;
-                const double radius = (k % 2 == 0 ? 0.5 : 0.22) * box.width();
-                star << box.center() + QPointF(radius * std::cos(angle), radius * std::sin(angle));
-            }
-            painter.drawPolygon(star);
-            break;
-        }
-        default: {
-            QPainterPath blob(box.topLeft());
-            blob.cubicTo(box.topRight(), box.bottomRight() + QPointF(size / 3, 0),
-                         box.bottomLeft());
-            blob.cubicTo(box.bottomLeft() - QPointF(size / 2, 0), box.center(), box.topLeft());
-            painter.drawPath(blob);
-            break;
-        }
-        }
-    }
-
-    painter.setBrush(Qt::NoBrush);
-    for (int series = 0; series < 3; ++series) {
-        QPolygonF line;
-        double value = rng.range(0.3, 0.7);
-        for (int k = 0; k <= 400; ++k) {
-            value = std::clamp(value + rng.range(-0.03, 0.03), 0.05, 0.95);
-            line << QPointF((30 + k * 535.0 / 400) * dots_per_pt,
-                            (a4_height_pt - 40 - value * 220) * dots_per_pt);
-        }
-        painter.setPen(QPen(random_colour(rng), 1.2 * dots_per_pt));
-        painter.drawPolyline(line);
-    }
-    painter.setPen(Qt::black);
-    painter.setFont(pixel_font("DejaVu Sans", 9, true));
-    painter.drawText(QPointF(30 * dots_per_pt, 24 * dots_per_pt), QString("Plate %1").arg(number));
-}
-
-enum class Kind { Text, Vector };
-
-const char* kind_name(Kind kind) {
-    return kind == Kind::Text ? "text" : "vector";
-}
-
-// Writes an A4 PDF of `pages` pages of one kind with QPdfWriter; the file appears only when
-// complete.
-void write_pdf(const fs::path& path, Kind kind, int pages) {
-    ensure_qt_application();
-    const fs::path partial = path.string() + ".part";
-    {
-        QPdfWriter writer(QString::fromStdString(partial.string()));
-        writer.setResolution(720);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setCreator(QStringLiteral("tessvane-render-bench"));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            throw std::runtime_error("cannot write " + partial.string());
-        }
-        for (int i = 0; i < pages; ++i) {
-            if (i > 0) {
-                writer.newPage();
-            }
-            Random rng(0x9E3779B9u * static_cast<std::uint32_t>(i + 1) +
-                       (kind == Kind::Text ? 17u : 91u));
-            painter.save();
-            if (kind == Kind::Text) {
-                draw_text_page(painter, i + 1, rng);
-            } else {
-                draw_vector_page(painter, i + 1, rng);
-            }
-            painter.restore();
-        }
-        if (!painter.end()) {
-            throw std::runtime_error("cannot finish " + partial.string());
-        }
-    }
-    fs::rename(partial, path);
-}
-
-fs::path generated_pdf(const fs::path& folder, Kind kind, int pages) {
-    fs::path path = folder / (std::string(kind_name(kind)) + "-" + std::to_string(pages) + "p-v" +
-                              std::to_string(generator_version) + ".pdf");
-    if (!fs::exists(path)) {
-        std::fprintf(stderr, "generating %s ...\n", path.filename().c_str());
-        const auto started = Clock::now();
-        write_pdf(path, kind, pages);
-        std::fprintf(stderr, "  %.1f s, %.1f MB\n", seconds_since(started),
-                     static_cast<double>(fs::file_size(path)) / 1e6);
-    }
-    return path;
 }
 
 // ---- raster-only pass -----------------------------------------------------------------------
@@ -850,200 +571,6 @@ private:
 
 // ---- tessvane-batch as a child process ------------------------------------------------------
 
-bool write_all(int fd, const void* data, std::size_t size) {
-    const auto* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool read_all(int fd, void* data, std::size_t size) {
-    auto* p = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = read(fd, p, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-void put_strings(std::string& out, const std::vector<std::string>& items) {
-    const std::uint64_t count = items.size();
-    out.append(reinterpret_cast<const char*>(&count), sizeof count);
-    for (const auto& item : items) {
-        const std::uint64_t size = item.size();
-        out.append(reinterpret_cast<const char*>(&size), sizeof size);
-        out += item;
-    }
-}
-
-bool read_strings(int fd, std::vector<std::string>& items) {
-    std::uint64_t count = 0;
-    if (!read_all(fd, &count, sizeof count)) {
-        return false;
-    }
-    items.assign(count, std::string());
-    for (auto& item : items) {
-        std::uint64_t size = 0;
-        if (!read_all(fd, &size, sizeof size)) {
-            return false;
-        }
-        item.resize(size);
-        if (size > 0 && !read_all(fd, item.data(), size)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// What became of one child.
-struct ChildOutcome {
-    int spawn_error = 0;   // errno when it could not be started
-    int status = 0;        // wait status
-    double wall = 0;       // seconds from start to reaped
-    long peak_rss_kib = 0; // ru_maxrss
-    double cpu = 0;        // user plus system seconds
-};
-
-// Starts args[0] with `env`, standard input from /dev/null and standard output and error into
-// files[0] and files[1], and waits for it.
-ChildOutcome spawn_and_wait(const std::vector<std::string>& files, std::vector<std::string>& args,
-                            std::vector<std::string>& env) {
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    envp.reserve(env.size() + 1);
-    for (auto& e : env) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, files[0].c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, files[1].c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    ChildOutcome outcome;
-    pid_t pid = 0;
-    const auto started = Clock::now();
-    outcome.spawn_error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (outcome.spawn_error != 0) {
-        return outcome;
-    }
-    rusage usage{};
-    while (wait4(pid, &outcome.status, 0, &usage) < 0) {
-        if (errno != EINTR) {
-            outcome.spawn_error = errno;
-            return outcome;
-        }
-    }
-    outcome.wall = seconds_since(started);
-    outcome.peak_rss_kib = usage.ru_maxrss;
-    outcome.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    return outcome;
-}
-
-[[noreturn]] void launcher_loop(int requests, int replies) {
-    for (;;) {
-        std::vector<std::string> files;
-        std::vector<std::string> args;
-        std::vector<std::string> env;
-        if (!read_strings(requests, files) || !read_strings(requests, args) ||
-            !read_strings(requests, env)) {
-            _exit(0);
-        }
-        const ChildOutcome outcome = spawn_and_wait(files, args, env);
-        if (!write_all(replies, &outcome, sizeof outcome)) {
-            _exit(1);
-        }
-    }
-}
-
-// Starts the measured children from a helper process forked at the top of main, while this
-// process is still small. The peak RSS that wait4 reports for a child counts what its parent
-// had resident when the child was started (fork copies the parent's resident pages into the
-// child's count, and vfork-style spawning hands over the parent's high-water mark), so a child
-// started from this process after it has rendered would report this process's memory.
-class Launcher {
-public:
-    // Forks the helper; must run before any thread exists.
-    Launcher() {
-        int to_helper[2];
-        int from_helper[2];
-        if (pipe2(to_helper, O_CLOEXEC) != 0 || pipe2(from_helper, O_CLOEXEC) != 0) {
-            throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
-        }
-        pid_ = fork();
-        if (pid_ < 0) {
-            throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
-        }
-        if (pid_ == 0) {
-            close(to_helper[1]);
-            close(from_helper[0]);
-            launcher_loop(to_helper[0], from_helper[1]);
-        }
-        close(to_helper[0]);
-        close(from_helper[1]);
-        requests_ = to_helper[1];
-        replies_ = from_helper[0];
-    }
-    // Closing the request pipe ends the helper.
-    ~Launcher() {
-        close(requests_);
-        close(replies_);
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    Launcher(const Launcher&) = delete;
-    Launcher& operator=(const Launcher&) = delete;
-
-    ChildOutcome run(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                     const std::string& out_file, const std::string& err_file) {
-        std::string request;
-        put_strings(request, {out_file, err_file});
-        put_strings(request, args);
-        put_strings(request, env);
-        ChildOutcome outcome;
-        if (!write_all(requests_, request.data(), request.size()) ||
-            !read_all(replies_, &outcome, sizeof outcome)) {
-            throw std::runtime_error("the launcher process has gone");
-        }
-        if (outcome.spawn_error != 0) {
-            throw std::runtime_error("cannot run " + args[0] + ": " +
-                                     std::strerror(outcome.spawn_error));
-        }
-        return outcome;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int requests_ = -1;
-    int replies_ = -1;
-};
-
 struct BatchRun {
     double wall = 0;
     double cpu = 0;
@@ -1129,7 +656,7 @@ struct Settings {
     fs::path batch;
     fs::path work;
     std::vector<int> pages = {25, 100, 400};
-    std::vector<Kind> kinds = {Kind::Text, Kind::Vector};
+    std::vector<PdfKind> kinds = {PdfKind::Text, PdfKind::Vector};
     std::vector<std::string> formats = {"PNG", "JPEG"};
     std::vector<bool> modes = {false}; // sequential?
     std::vector<fs::path> documents;   // given PDFs
@@ -1251,7 +778,7 @@ std::optional<Settings> parse_arguments(int argc, char** argv) {
                 if (item != "text" && item != "vector") {
                     throw std::invalid_argument("unknown kind " + item);
                 }
-                s.kinds.push_back(item == "text" ? Kind::Text : Kind::Vector);
+                s.kinds.push_back(item == "text" ? PdfKind::Text : PdfKind::Vector);
             }
             chose_generated = true;
         } else if (arg == "--formats") {
@@ -1296,12 +823,6 @@ std::optional<Settings> parse_arguments(int argc, char** argv) {
 double load_average() {
     double load[1] = {0};
     return getloadavg(load, 1) == 1 ? load[0] : -1;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void print_table(const std::vector<Row>& rows) {
@@ -1608,10 +1129,11 @@ int run(const Settings& s, Launcher& launcher) {
 
     std::vector<Document> documents;
     if (s.generated) {
-        for (Kind kind : s.kinds) {
+        for (PdfKind kind : s.kinds) {
             for (int pages : s.pages) {
-                documents.push_back({std::string(kind_name(kind)) + "-" + std::to_string(pages),
-                                     kind_name(kind), generated_pdf(s.work / "docs", kind, pages)});
+                documents.push_back({std::string(pdf_kind_name(kind)) + "-" + std::to_string(pages),
+                                     pdf_kind_name(kind),
+                                     bench_support::generated_pdf(s.work / "docs", kind, pages)});
             }
         }
     }
