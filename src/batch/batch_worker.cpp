@@ -7,7 +7,7 @@
 
 namespace tessvane {
 
-std::string clock_text() {
+std::string time_of_day_text() {
     return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString();
 }
 
@@ -38,7 +38,7 @@ void BatchWorker::update(StateUpdate values) {
 }
 
 void BatchWorker::log(const std::string& text, const std::string& level) {
-    Message message{clock_text(), level, text};
+    Message message{time_of_day_text(), level, text};
     for (char& c : message.text) {
         if (c == '\r' || c == '\n') {
             c = ' ';

@@ -81,6 +81,6 @@ private:
 };
 
 // "HH:MM:SS" of the local time now.
-std::string clock_text();
+std::string time_of_day_text();
 
 } // namespace tessvane

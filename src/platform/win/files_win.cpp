@@ -4,14 +4,7 @@
 #include "platform/utf8_path.h"
 #include "platform/win/win_error.h"
 #include "platform/win/win_handle.h"
-
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/win/win_includes.h"
 
 #include <cerrno>
 #include <cstdint>

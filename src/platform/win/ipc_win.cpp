@@ -3,14 +3,7 @@
 #include "platform/pipe.h"
 #include "platform/shared_memory.h"
 #include "platform/win/win_error.h"
-
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/win/win_includes.h"
 
 #include <algorithm>
 #include <charconv>

@@ -4,14 +4,7 @@
 #include "base/errors.h"
 #include "platform/utf8_path.h"
 #include "platform/win/win_error.h"
-
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/win/win_includes.h"
 
 #include <random>
 #include <system_error>

@@ -2,14 +2,7 @@
 #include "platform/win/win_error.h"
 
 #include "base/errors.h"
-
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/win/win_includes.h"
 
 namespace tessvane {
 
