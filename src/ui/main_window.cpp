@@ -66,6 +66,14 @@ QSize primary_available_geometry() {
     return screen != nullptr ? screen->availableGeometry().size() : QSize(1920, 1040);
 }
 
+QList<QRect> screen_areas() {
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        areas << screen->availableGeometry();
+    }
+    return areas;
+}
+
 } // namespace
 
 MainWindow::MainWindow(WindowServices services, QWidget* parent)
@@ -81,6 +89,8 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     available_screen_ = services.available_screen
                             ? std::move(services.available_screen)
                             : std::function<QSize()>(primary_available_geometry);
+    available_screens_ = services.available_screens ? std::move(services.available_screens)
+                                                    : std::function<QList<QRect>()>(screen_areas);
     const QSize available = available_screen_();
     const ScreenLayout layout = screen_layout(available);
     compact = layout.compact;
@@ -94,6 +104,7 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
 
     setMinimumSize(minimum_window_size);
     resize(layout.initial_size);
+    restore_geometry();
 
     timer.setInterval(120);
     connect(&timer, &QTimer::timeout, this, &MainWindow::refresh_progress);

@@ -13,7 +13,9 @@
 #include "ui/desktop.h"
 
 #include <QIcon>
+#include <QList>
 #include <QMainWindow>
+#include <QRect>
 #include <QSettings>
 #include <QString>
 #include <QStyle>
@@ -60,6 +62,8 @@ struct WindowServices {
     std::unique_ptr<QSettings> settings; // default: the user's store of this program
     // The available geometry of the primary screen; default: read from the screen.
     std::function<QSize()> available_screen;
+    // The available geometries of every screen; default: read from the screens.
+    std::function<QList<QRect>()> available_screens;
     // The program and leading arguments that start a document-job child (see BatchWorker);
     // default: this program.
     std::vector<std::string> child_command;
@@ -85,6 +89,8 @@ public:
     Options get_options() const;
     void set_options(const Options& options);
     void restore_settings();
+    // The size and position of an earlier run, where they still fit a screen.
+    void restore_geometry();
     void save_settings();
     void reset_options();
     void choose_background();
@@ -217,6 +223,7 @@ private:
     std::unique_ptr<QSettings> settings_;
     std::vector<std::string> child_command_;
     std::function<QSize()> available_screen_;
+    std::function<QList<QRect>()> available_screens_;
 };
 
 } // namespace tessvane::ui

@@ -154,11 +154,21 @@ void MainWindow::restore_settings() {
     output_edit->setCursorPosition(0);
 }
 
+void MainWindow::restore_geometry() {
+    const QRect saved = settings_->value(QStringLiteral("window")).toRect();
+    if (const std::optional<QRect> geometry = remembered_geometry(saved, available_screens_())) {
+        setGeometry(*geometry);
+    }
+}
+
 void MainWindow::save_settings() {
     settings_->setValue(QStringLiteral("options"),
                         QString::fromStdString(options_to_settings_text(get_options())));
     settings_->setValue(QStringLiteral("sources"), source_edit->text());
     settings_->setValue(QStringLiteral("output"), output_edit->text());
+    if (isVisible()) {
+        settings_->setValue(QStringLiteral("window"), normalGeometry());
+    }
     settings_->sync();
 }
 

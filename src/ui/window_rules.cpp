@@ -17,6 +17,19 @@ QString text_colour_on(const QColor& background) {
     return background.lightness() > 140 ? QStringLiteral("#243449") : QStringLiteral("#ffffff");
 }
 
+std::optional<QRect> remembered_geometry(const QRect& saved, const QList<QRect>& screens) {
+    if (!saved.isValid() || saved.width() < minimum_window_size.width() ||
+        saved.height() < minimum_window_size.height()) {
+        return std::nullopt;
+    }
+    for (const QRect& screen : screens) {
+        if (screen.contains(saved)) {
+            return saved;
+        }
+    }
+    return std::nullopt;
+}
+
 QString background_button_style(const QString& background) {
     const QColor colour(background);
     const QString text = text_colour_on(colour);

@@ -11,11 +11,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QSpinBox>
 #include <QTextEdit>
 
@@ -296,6 +298,48 @@ TEST_F(Settings, ResetRestoresDefaultsButKeepsPaths) {
     EXPECT_TRUE(window->log_edit->toPlainText().endsWith(
         QStringLiteral("参数已恢复默认；输入与保存路径保持不变。")));
     EXPECT_TRUE(fixture.settings()->allKeys().isEmpty()); // nothing saved
+}
+
+TEST(WindowGeometry, ARememberedGeometryIsRestoredOnlyWhereItFits) {
+    const QList<QRect> screens = {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1366, 728)};
+    struct Case {
+        QRect saved;
+        bool restored;
+    };
+    const Case cases[] = {
+        {QRect(100, 80, 1000, 700), true},
+        {QRect(2000, 10, 1200, 700), true},  // on the second screen
+        {QRect(1500, 80, 1000, 700), false}, // across both
+        {QRect(2000, 10, 1300, 800), false}, // taller than the second screen
+        {QRect(100, 80, 700, 500), false},   // below the window's minimum
+        {QRect(), false},                    // nothing remembered
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved.x());
+        const std::optional<QRect> geometry = ui::remembered_geometry(c.saved, screens);
+        EXPECT_EQ(geometry.has_value(), c.restored);
+        if (geometry) {
+            EXPECT_EQ(*geometry, c.saved);
+        }
+    }
+}
+
+TEST_F(Settings, TheWindowsSizeAndPositionAreRemembered) {
+    {
+        auto window = fixture.make_window();
+        window->show();
+        window->setGeometry(QRect(120, 90, 1010, 720));
+        QCoreApplication::processEvents();
+        window->close();
+    }
+    EXPECT_EQ(fixture.settings()->value("window").toRect(), QRect(120, 90, 1010, 720));
+    auto again = fixture.make_window();
+    EXPECT_EQ(again->geometry(), QRect(120, 90, 1010, 720));
+
+    // Where it no longer fits (a smaller screen now), the window takes its first size.
+    fixture.screen = QSize(1000, 700);
+    auto smaller = fixture.make_window();
+    EXPECT_EQ(smaller->size(), ui::screen_layout(fixture.screen).initial_size);
 }
 
 TEST_F(Settings, ChosenBackgroundColoursTheButton) {

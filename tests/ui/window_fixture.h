@@ -42,6 +42,7 @@ struct WindowFixture {
         services.settings = settings();
         const QSize size = screen;
         services.available_screen = [size] { return size; };
+        services.available_screens = [size] { return QList<QRect>{QRect(QPoint(0, 0), size)}; };
         return std::make_unique<ui::MainWindow>(std::move(services));
     }
 };
