@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -17,10 +18,13 @@ namespace tessvane::bench_support {
 
 namespace {
 
-bool write_all(int fd, const void* data, std::size_t size) {
-    const auto* p = static_cast<const char*>(data);
+// Moves all `size` bytes through `transfer` (read or write), going on after signals; false at
+// the end of the stream or on an error.
+template <typename Transfer, typename Bytes>
+bool transfer_all(Transfer transfer, int fd, Bytes* data, std::size_t size) {
+    auto* p = reinterpret_cast<std::conditional_t<std::is_const_v<Bytes>, const char, char>*>(data);
     while (size > 0) {
-        const ssize_t n = write(fd, p, size);
+        const ssize_t n = transfer(fd, p, size);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -33,20 +37,12 @@ bool write_all(int fd, const void* data, std::size_t size) {
     return true;
 }
 
+bool write_all(int fd, const void* data, std::size_t size) {
+    return transfer_all(::write, fd, data, size);
+}
+
 bool read_all(int fd, void* data, std::size_t size) {
-    auto* p = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = read(fd, p, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return transfer_all(::read, fd, data, size);
 }
 
 void put_strings(std::string& out, const std::vector<std::string>& items) {
