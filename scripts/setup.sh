@@ -46,6 +46,8 @@ test_packages=(
   # validators of the desktop entry and the metainfo, the MIME database its types are checked
   # against, the QR decoder, and strace to see where the installed window reads its icon
   dpkg-dev desktop-file-utils appstream shared-mime-info zbar-tools strace
+  # a private session bus for the tests of the launcher progress and the notifications
+  dbus-daemon
 )
 
 packages=("${run_packages[@]}")

@@ -9,6 +9,9 @@ namespace tessvane::ui {
 inline const QString APP_NAME = QStringLiteral("Tessvane");
 inline const QString ORGANISATION = QStringLiteral("QuorvinSoftware");
 inline const QString SETTINGS_APPLICATION = QStringLiteral("Tessvane");
+// The desktop file's name without ".desktop"; the desktop matches windows and launcher entries
+// to it.
+inline const QString DESKTOP_ID = QStringLiteral("com.quorvin.Tessvane");
 inline const QString TASKBAR_IDENTITY = QStringLiteral("QuorvinSoftware.Tessvane.1");
 
 // The start page of the maker's tools web site, e.g. "https://www.quorvin.example".

@@ -1,7 +1,7 @@
 #pragma once
-// The window's way to the desktop: message boxes, file, folder and colour dialogs, and opening
-// web addresses and folders. The window owns one; the program uses the system's, tests install
-// one that records the calls and answers the dialogs.
+// The window's way to the desktop: message boxes, file, folder and colour dialogs, opening web
+// addresses and folders, the launcher's progress and notifications. The window owns one; the
+// program uses the system's, tests install one that records the calls and answers the dialogs.
 
 #include <QColor>
 #include <QString>
@@ -38,6 +38,11 @@ public:
                                          const QString& title) = 0;
     // Asks the desktop to open a web address or a local folder; false when it refuses.
     virtual bool open_url(const QUrl& url) = 0;
+    // Shows a batch's progress (0 to 1) on the program's launcher entry, or hides it (nullopt).
+    // Best effort: without a desktop that shows such progress nothing happens.
+    virtual void launcher_progress(std::optional<double> fraction) = 0;
+    // One passing desktop notification. Best effort, never waits for the desktop.
+    virtual void notify(const QString& summary, const QString& body) = 0;
 };
 
 // The real desktop: QMessageBox, QFileDialog, QColorDialog and QDesktopServices.

@@ -108,6 +108,10 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
 
     timer.setInterval(120);
     connect(&timer, &QTimer::timeout, this, &MainWindow::refresh_progress);
+    for (PathEdit* edit : {source_edit, output_edit}) {
+        connect(edit, &QLineEdit::textChanged, this, &MainWindow::show_idle_detail);
+    }
+    show_idle_detail();
 
     append_log(QStringLiteral("支持 PDF、TXT、Word、HTML 等文档。选择路径后即可开始；"
                               "详细功能请查看顶部使用说明。"));

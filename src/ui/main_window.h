@@ -129,6 +129,7 @@ public:
     QTemporaryDir ui_assets;
     bool compact = false;
     QTimer timer;
+    int outside_percent = -1; // the whole percent the title and the launcher show, -1 for none
 
     // Widgets (created by build_ui). The widget of each option, in the order of the option table
     // (for an engine path the line edit, not its row); the members below name some of them.
@@ -190,6 +191,15 @@ protected:
 private:
     // Shows the detail line's tooltip text elided in the middle to the line's width.
     void elide_detail();
+    // Before the first run: the detail line says which path is still missing, or that the
+    // window is ready.
+    void show_idle_detail();
+    // The batch's percentage outside the window: in the title ("37% · ") and on the launcher
+    // entry; each whole percent once.
+    void show_outside_progress(double percent);
+    // Back to the plain title and no launcher progress; a notification of how the batch ended
+    // when the window is not the active one.
+    void end_outside_progress(const std::optional<BatchState>& state);
     // Gives the root layout, the cards, the tab grids and the log view the sizes of the mode.
     void apply_layout_values();
 

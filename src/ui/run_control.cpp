@@ -5,6 +5,7 @@
 #include "batch/batch_worker.h"
 #include "model/job_context.h"
 #include "model/paths.h"
+#include "ui/app_identity.h"
 #include "ui/log_follower.h"
 #include "ui/main_window.h"
 #include "ui/path_edit.h"
@@ -49,6 +50,7 @@ void MainWindow::start_run() {
     detail_label->setToolTip(QString());
     detail_label->setText(QStringLiteral("正在建立任务…"));
     count_label->setText(QStringLiteral("成功 0 · 失败 0 · 输出 0 张"));
+    show_outside_progress(0.0);
 
     for (QWidget* widget : control_widgets) {
         widget->setEnabled(false);
@@ -104,6 +106,7 @@ void MainWindow::refresh_progress() {
     progress_bar->setValue(progress_value(percent));
     progress_bar->setFormat(percent_text(percent));
     status_label->setText(QString::fromUtf8(phase_text(state.phase)));
+    show_outside_progress(percent);
 
     const double elapsed = worker->isRunning() ? monotonic_seconds() - started_at : state.elapsed;
     detail_label->setToolTip(detail_text(state, elapsed));
@@ -114,6 +117,7 @@ void MainWindow::refresh_progress() {
 void MainWindow::finish_run() {
     refresh_progress();
     timer.stop();
+    end_outside_progress(last_state);
 
     for (QWidget* widget : control_widgets) {
         widget->setEnabled(true);
@@ -138,6 +142,41 @@ void MainWindow::finish_run() {
     worker = nullptr;
     if (pending_close) {
         close();
+    }
+}
+
+void MainWindow::show_outside_progress(double percent) {
+    const int whole = static_cast<int>(percent);
+    if (whole == outside_percent) {
+        return;
+    }
+    outside_percent = whole;
+    setWindowTitle(QStringLiteral("%1% · ").arg(whole) + app_title());
+    desktop_->launcher_progress(percent / 100.0);
+}
+
+void MainWindow::end_outside_progress(const std::optional<BatchState>& state) {
+    outside_percent = -1;
+    setWindowTitle(app_title());
+    desktop_->launcher_progress(std::nullopt);
+    if (state && !pending_close && !isActiveWindow()) {
+        desktop_->notify(APP_NAME + QStringLiteral(" · ") +
+                             QString::fromUtf8(phase_text(state->phase)),
+                         QString::fromStdString(state->current));
+    }
+}
+
+void MainWindow::show_idle_detail() {
+    if (worker != nullptr || last_state) {
+        return; // a run's last detail stays until the next run
+    }
+    detail_label->setToolTip(QString());
+    if (source_edit->text().trimmed().isEmpty()) {
+        detail_label->setText(QStringLiteral("等待选择文档"));
+    } else if (output_edit->text().trimmed().isEmpty()) {
+        detail_label->setText(QStringLiteral("等待选择保存目录"));
+    } else {
+        detail_label->setText(QStringLiteral("准备就绪，点击“开始”转换"));
     }
 }
 

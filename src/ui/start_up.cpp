@@ -133,7 +133,7 @@ int run_window_program(int argc, char** argv) {
     QApplication::setApplicationName(APP_NAME);
     QApplication::setOrganizationName(ORGANISATION);
     // Lets Wayland desktops match the window to its menu entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.quorvin.Tessvane"));
+    QGuiApplication::setDesktopFileName(DESKTOP_ID);
     QApplication::setWindowIcon(QIcon(resource_path(QStringLiteral("icon.ico"))));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 

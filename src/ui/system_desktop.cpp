@@ -1,9 +1,15 @@
+#include "ui/app_identity.h"
 #include "ui/desktop.h"
+#include "ui/session_bus.h"
 
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+
+#ifndef _WIN32
+#include <QDBusConnection>
+#endif
 
 namespace tessvane::ui {
 namespace {
@@ -38,6 +44,45 @@ public:
         return chosen;
     }
     bool open_url(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+    void launcher_progress(std::optional<double> fraction) override {
+#ifndef _WIN32
+        if (QDBusConnection* bus = session_bus()) {
+            send_launcher_progress(*bus, DESKTOP_ID, fraction);
+        }
+#else
+        (void)fraction;
+#endif
+    }
+    void notify(const QString& summary, const QString& body) override {
+#ifndef _WIN32
+        if (QDBusConnection* bus = session_bus()) {
+            send_notification(*bus, APP_NAME, DESKTOP_ID, summary, body);
+        }
+#else
+        (void)summary;
+        (void)body;
+#endif
+    }
+
+private:
+#ifndef _WIN32
+    // The session bus, connected on first use; null when there is none to reach.
+    QDBusConnection* session_bus() {
+        if (!bus_tried_) {
+            bus_tried_ = true;
+            if (session_bus_expected()) {
+                QDBusConnection bus = QDBusConnection::sessionBus();
+                if (bus.isConnected()) {
+                    bus_.emplace(bus);
+                }
+            }
+        }
+        return bus_ ? &*bus_ : nullptr;
+    }
+
+    bool bus_tried_ = false;
+    std::optional<QDBusConnection> bus_;
+#endif
 };
 
 } // namespace

@@ -22,6 +22,8 @@ public:
         std::vector<std::pair<QString, QString>> messages; // title, text
         std::vector<DialogCall> dialogs;
         std::vector<QUrl> opened;
+        std::vector<std::optional<double>> launcher;            // every launcher progress call
+        std::vector<std::pair<QString, QString>> notifications; // summary, body
         std::deque<QStringList> file_answers;
         std::deque<QString> path_answers; // folder, single-file and save dialogs
         std::deque<QColor> colour_answers;
@@ -63,6 +65,13 @@ public:
     bool open_url(const QUrl& url) override {
         record_.opened.push_back(url);
         return record_.open_succeeds;
+    }
+
+    void launcher_progress(std::optional<double> fraction) override {
+        record_.launcher.push_back(fraction);
+    }
+    void notify(const QString& summary, const QString& body) override {
+        record_.notifications.emplace_back(summary, body);
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "run_fixture.h"
 #include "support/fixtures.h"
 #include "support/job_fixture.h"
+#include "ui/app_identity.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +33,7 @@ using RunBatch = test::RunFixture;
 struct Seen {
     QStringList phases; // status texts, repeats folded
     QStringList details;
+    QStringList titles;
 };
 
 std::vector<std::string> names_in(const fs::path& folder) {
@@ -56,10 +58,12 @@ TEST_F(RunBatch, ABatchIsFollowedFromStartToEnd) {
             seen.phases << phase;
         }
         seen.details << window->detail_label->toolTip();
+        seen.titles << window->windowTitle();
     });
 
     window->start_button->click();
     EXPECT_TRUE(locked());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("0% · ") + ui::app_title());
     // The parameters of the running batch can be looked at: the tab bar stays usable while every
     // field is locked.
     EXPECT_TRUE(window->tabs->isEnabled());
@@ -103,6 +107,28 @@ TEST_F(RunBatch, ABatchIsFollowedFromStartToEnd) {
     }));
     EXPECT_EQ(window->count_label->text(), QStringLiteral("成功 1 · 失败 0 · 输出 1 张"));
 
+    // Outside the window: the title carried the bar's whole percent during the batch and the
+    // launcher showed the same, once per change, hidden at the end.
+    const QRegularExpression titled(QStringLiteral("^(\\d+)% · ") +
+                                    QRegularExpression::escape(ui::app_title()) + "$");
+    for (const QString& title : seen.titles) {
+        EXPECT_TRUE(titled.match(title).hasMatch()) << title.toStdString();
+    }
+    EXPECT_EQ(window->windowTitle(), ui::app_title());
+    const auto& launcher = fixture.desktop.launcher;
+    ASSERT_GE(launcher.size(), 3u);
+    EXPECT_EQ(launcher.front(), std::optional<double>(0.0));
+    EXPECT_EQ(launcher[launcher.size() - 2], std::optional<double>(1.0));
+    EXPECT_EQ(launcher.back(), std::nullopt);
+    for (std::size_t i = 1; i + 1 < launcher.size(); ++i) {
+        EXPECT_LT(*launcher[i - 1], *launcher[i]);
+    }
+    // The window was never shown, so never active: one notification says how the batch ended.
+    ASSERT_EQ(fixture.desktop.notifications.size(), 1u);
+    EXPECT_EQ(fixture.desktop.notifications[0].first, QStringLiteral("Tessvane · 已完成"));
+    EXPECT_EQ(fixture.desktop.notifications[0].second,
+              QStringLiteral("成功 1 个，失败 0 个，输出 1 张图片"));
+
     // Unlocked, with the enable rules applied again.
     EXPECT_TRUE(unlocked());
     EXPECT_FALSE(window->timer.isActive());
@@ -141,6 +167,21 @@ TEST_F(RunBatch, TheFolderOpensOnlyAfterASuccess) {
     ASSERT_TRUE(wait_for([&] { return window->worker == nullptr; }));
     EXPECT_EQ(window->count_label->text(), QStringLiteral("成功 1 · 失败 0 · 输出 1 张"));
     EXPECT_TRUE(fixture.desktop.opened.empty());
+}
+
+TEST_F(RunBatch, NoNotificationWhileTheWindowIsActive) {
+    std::ofstream(root / "broken.pdf") << "%PDF-1.7 not really";
+    window->source_edit->setText(qs(root / "broken.pdf"));
+    window->output_edit->setText(qs(root / "out"));
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->start_button->click();
+    ASSERT_TRUE(wait_for([&] { return window->worker == nullptr; }));
+    EXPECT_EQ(window->status_label->text(), QStringLiteral("已完成"));
+    EXPECT_TRUE(fixture.desktop.notifications.empty());
+    EXPECT_EQ(fixture.desktop.launcher.back(), std::nullopt);
+    EXPECT_EQ(window->windowTitle(), ui::app_title());
 }
 
 TEST_F(RunBatch, AStopKeepsTheShareOfFinishedDocuments) {

@@ -175,6 +175,22 @@ TEST_F(RunControl, AnUnwritableDestinationIsRefusedWithTheSystemsText) {
     ::chmod((root / "locked").c_str(), 0755);
 }
 
+TEST_F(RunControl, BeforeTheFirstRunTheDetailLineSaysWhatIsMissing) {
+    EXPECT_EQ(window->detail_label->text(), QStringLiteral("等待选择文档"));
+    window->source_edit->setText(qs(root / "a.pdf"));
+    EXPECT_EQ(window->detail_label->text(), QStringLiteral("等待选择保存目录"));
+    window->output_edit->setText(qs(root / "out"));
+    EXPECT_EQ(window->detail_label->text(), QStringLiteral("准备就绪，点击“开始”转换"));
+    window->source_edit->setText(QStringLiteral("  "));
+    EXPECT_EQ(window->detail_label->text(), QStringLiteral("等待选择文档"));
+
+    // Paths restored from the settings count as chosen.
+    window->source_edit->setText(qs(root / "a.pdf"));
+    window->save_settings();
+    window = make_window();
+    EXPECT_EQ(window->detail_label->text(), QStringLiteral("准备就绪，点击“开始”转换"));
+}
+
 TEST_F(RunControl, OpenOutputNeedsAnExistingFolder) {
     struct Case {
         QString text;
