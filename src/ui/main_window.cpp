@@ -126,6 +126,7 @@ MainWindow::~MainWindow() {
 void MainWindow::build_menu() {
     QMenuBar* bar = menuBar();
     bar->setNativeMenuBar(false);
+    bar->setAccessibleName(QStringLiteral("菜单"));
     struct Entry {
         QString text;
         QString tooltip;

@@ -258,6 +258,7 @@ QWidget* MainWindow::build_progress_card() {
     progress_bar->setFormat(QStringLiteral("0.0%"));
     progress_bar->setAlignment(Qt::AlignCenter);
     progress_bar->setToolTip(texts::progress_tip);
+    progress_bar->setAccessibleName(QStringLiteral("总进度"));
     progress_row->addWidget(status_label, 1);
     progress_row->addWidget(progress_bar, 9);
     layout->addLayout(progress_row);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -90,7 +91,9 @@ TEST(Accessibility, FieldsAreNamedByTheirLabels) {
         const bool reachable = widget->isVisible() && !inner &&
                                (qobject_cast<QAbstractButton*>(widget) != nullptr ||
                                 qobject_cast<QLineEdit*>(widget) != nullptr ||
-                                qobject_cast<QTextEdit*>(widget) != nullptr);
+                                qobject_cast<QTextEdit*>(widget) != nullptr ||
+                                qobject_cast<QProgressBar*>(widget) != nullptr ||
+                                qobject_cast<QMenuBar*>(widget) != nullptr);
         if (!reachable) {
             continue;
         }
