@@ -4,6 +4,7 @@
 #include "batch/batch_worker.h"
 #include "batch/csv_report.h"
 #include "batch/leftovers.h"
+#include "batch/office_instance.h"
 #include "batch/queue_database.h"
 #include "batch/source_collection.h"
 #include "batch/supervisor.h"
@@ -45,7 +46,7 @@ struct Counters {
 
 void process_queue(BatchWorker& worker, Database& queue, const std::filesystem::path& workspace,
                    std::int64_t total, std::optional<CsvReport>& report, Counters& counts,
-                   double started) {
+                   double started, OfficeInstance& office) {
     const std::filesystem::path destination = utf8_path(worker.output);
     auto lookup = queue.prepare("SELECT next FROM names WHERE key=?");
     auto store = queue.prepare("INSERT OR REPLACE INTO names VALUES (?, ?)");
@@ -84,7 +85,7 @@ void process_queue(BatchWorker& worker, Database& queue, const std::filesystem::
         JobResult result;
         try {
             result = run_one(worker, source, path_utf8(folder), path_utf8(workspace),
-                             static_cast<int>(serial));
+                             static_cast<int>(serial), &office);
         } catch (const Cancelled&) {
             throw; // a stop ends the batch, never fails the document
         } catch (const std::exception& e) {
@@ -135,6 +136,7 @@ void run_batch(BatchWorker& worker) {
     std::optional<CsvReport> report;
     std::optional<TempDir> workspace;
     std::optional<OwnerLock> workspace_lock; // marks the workspace as this live batch's
+    std::optional<OfficeInstance> office;    // the batch's LibreOffice, started when needed
     Database queue;
     enum class End { Finished, Empty, Stopped, Failed } end = End::Finished;
     std::string failure;
@@ -160,7 +162,12 @@ void run_batch(BatchWorker& worker) {
                 worker.update({.report = path_utf8(report->path())});
             }
             worker.update({.phase = Phase::Processing});
-            process_queue(worker, queue, workspace->path(), total, report, counts, started);
+            office.emplace(workspace->path(), worker.memory_limit,
+                           [&worker](const std::string& text, const std::string& level) {
+                               worker.log(text, level);
+                           });
+            process_queue(worker, queue, workspace->path(), total, report, counts, started,
+                          *office);
         }
     } catch (const Cancelled&) {
         end = End::Stopped;
@@ -169,7 +176,9 @@ void run_batch(BatchWorker& worker) {
         failure = e.what();
     }
 
-    // Clean-up: the queue closes before the workspace goes, both before the end phase is set.
+    // Clean-up: LibreOffice ends and the queue closes before the workspace goes, all before the
+    // end phase is set.
+    office.reset();
     queue.close();
     workspace_lock.reset();
     if (workspace) {

@@ -18,7 +18,7 @@ std::optional<int> run_document_job_child(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], document_job_marker) != 0) {
         return std::nullopt;
     }
-    if (argc != 9) {
+    if (argc != 9 && argc != 11) {
         std::fprintf(stderr, "document job: wrong number of arguments\n");
         return 2;
     }
@@ -33,8 +33,12 @@ std::optional<int> run_document_job_child(int argc, char** argv) {
         const Options options =
             options_from_json(nlohmann::ordered_json::parse(read_all_and_close(options_handle)));
         const int serial = std::max(1, std::atoi(argv[6]));
+        OfficeConnection office;
+        if (argc == 11) {
+            office = {argv[9], argv[10]};
+        }
         document_job(utf8_path(argv[2]), utf8_path(argv[3]), utf8_path(argv[4]), utf8_path(argv[5]),
-                     options, channel, channel, serial);
+                     options, channel, channel, serial, office);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "document job: %s\n", e.what());

@@ -2,10 +2,12 @@
 // How a document-job child is started and how it recognises such a start.
 //
 //   PROGRAM --tessvane-document-job SOURCE OUTPUT STAGE WORK SERIAL OPTIONS_HANDLE CHANNEL_HANDLE
+//           [OFFICE_PYTHON OFFICE_ADDRESS]
 //
 // The options (password included) arrive as JSON through the inherited pipe OPTIONS_HANDLE,
 // never on the command line, in the environment or in a file; CHANNEL_HANDLE is the shared
-// memory region of the cancel event and the event channel.
+// memory region of the cancel event and the event channel. The last two, when given, name the
+// batch's running LibreOffice (see OfficeConnection).
 
 #include <optional>
 #include <string>

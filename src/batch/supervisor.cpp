@@ -5,6 +5,7 @@
 #include "batch/child_entry.h"
 #include "batch/job_channel.h"
 #include "batch/leftovers.h"
+#include "batch/office_instance.h"
 #include "model/job_context.h"
 #include "model/options_json.h"
 #include "platform/job_object.h"
@@ -90,7 +91,7 @@ JobResult abnormal_exit_record(int code) {
 }
 
 JobResult run_one(BatchWorker& worker, const std::string& source, const std::string& output,
-                  const std::string& workspace, int starting_serial) {
+                  const std::string& workspace, int starting_serial, OfficeInstance* office) {
     const Options& options = worker.options;
     const std::string name = path_utf8(utf8_path(source).filename());
     std::filesystem::create_directories(utf8_path(output));
@@ -103,6 +104,14 @@ JobResult run_one(BatchWorker& worker, const std::string& source, const std::str
     std::optional<TempDir> stage;
     stage.emplace(utf8_path(output), ".tessvane-");
     std::optional<OwnerLock> stage_lock(std::in_place, stage->path());
+    OfficeConnection connection;
+    if (office != nullptr) {
+        try {
+            connection = office->connection_for(source, options, [&] { worker.check(); });
+        } catch (const Cancelled&) {
+            return stop_record(); // stopped while LibreOffice was starting for this document
+        }
+    }
     Pipe options_pipe = Pipe::create();
 
     std::vector<std::string> args = worker.child_command;
@@ -113,6 +122,9 @@ JobResult run_one(BatchWorker& worker, const std::string& source, const std::str
                 {source, output, path_utf8(stage->path()), path_utf8(work.path()),
                  std::to_string(std::max(1, starting_serial)),
                  std::to_string(options_pipe.read_end()), std::to_string(channel.handle())});
+    if (!connection.empty()) {
+        args.insert(args.end(), {connection.python, connection.address});
+    }
     ProcessOptions launch;
     launch.args = std::move(args);
     launch.output = work.path() / "child.log";
@@ -126,8 +138,13 @@ JobResult run_one(BatchWorker& worker, const std::string& source, const std::str
     EngineGroups groups;
     std::optional<nlohmann::ordered_json> record;
     bool succeeded = false;
+    bool abnormal = true; // until the child's own record says otherwise
 
     const auto clean_up = [&]() {
+        // LibreOffice may still be busy with this document, or stuck in it.
+        if (abnormal && !connection.empty()) {
+            office->end();
+        }
         if (job) {
             job->close();
         }
@@ -211,6 +228,7 @@ JobResult run_one(BatchWorker& worker, const std::string& source, const std::str
             outcome = abnormal_exit_record(child.exit_code().value_or(-1));
         }
         succeeded = outcome.status == JobStatus::Success;
+        abnormal = interrupted != Interruption::None || !has_record;
         clean_up();
         stage_lock.reset();
         stage->remove_checked();

@@ -3,6 +3,7 @@
 // Lives in the job's process for one document; used by one thread.
 
 #include "model/events.h"
+#include "model/office_connection.h"
 #include "model/options.h"
 
 #include <filesystem>
@@ -21,6 +22,7 @@ public:
     std::filesystem::path work; // private scratch folder of the job
     double last_progress = 0.0; // monotonic seconds of the last progress event sent
     std::string method;         // how the document was prepared and rendered
+    OfficeConnection office;    // the batch's running LibreOffice, if any
 
     // Throws Cancelled ("已停止") when the cancel event is set. Cheap.
     void check() const;

@@ -52,6 +52,15 @@ std::string office_route_message(OfficeRoute route) {
     }
 }
 
+OfficeChoice choose_office_engine(const std::string& extension, const Options& options) {
+    OfficeChoice choice{OfficeRoute::Builtin, find_office(options.office_path)};
+    const std::string& engine = options.office_engine;
+    const bool consult_word = engine == "auto" && word_supported(extension);
+    choice.route = choose_office_route(engine, extension, consult_word && word_available(),
+                                       !choice.libreoffice.empty());
+    return choice;
+}
+
 std::string find_office(const std::string& custom) {
     const auto existing_file = [](const std::filesystem::path& path) {
         std::error_code ec;

@@ -1,6 +1,8 @@
 #pragma once
 // Which engine exports an Office document to PDF, and where LibreOffice is.
 
+#include "model/options.h"
+
 #include <string>
 
 namespace tessvane {
@@ -19,6 +21,15 @@ enum class OfficeRoute {
 // `word_registered` is only consulted for "auto" and a Word-capable extension.
 OfficeRoute choose_office_route(const std::string& engine, const std::string& extension,
                                 bool word_registered, bool libreoffice_found);
+
+// The route of an Office document with `extension` under `options`, with the LibreOffice
+// program it uses (empty when none was found): what the document job does, and what the batch
+// looks at to start its shared LibreOffice.
+struct OfficeChoice {
+    OfficeRoute route;
+    std::string libreoffice;
+};
+OfficeChoice choose_office_engine(const std::string& extension, const Options& options);
 
 // True for ".doc", ".docx", ".odt" and ".rtf".
 bool word_supported(const std::string& extension);

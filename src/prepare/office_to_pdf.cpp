@@ -5,6 +5,7 @@
 #include "platform/utf8_path.h"
 #include "prepare/docx_to_html.h"
 #include "prepare/html_printing.h"
+#include "prepare/office_bridge.h"
 #include "prepare/office_engine.h"
 #include "prepare/preparation.h"
 
@@ -33,13 +34,30 @@ std::filesystem::path libreoffice_route(const std::string& program,
     }
     const auto output = context.work / "office-output";
     std::filesystem::create_directories(output);
-    const std::string profile = file_uri(context.work / "office-profile");
-    context.progress(0.05, "LibreOffice 正在排版", true);
-    context.command({program, "-env:UserInstallation=" + profile, "--headless", "--nologo",
-                     "--nodefault", "--nofirststartwizard", "--norestore", "--convert-to", "pdf",
-                     "--outdir", path_utf8(output), path_utf8(std::filesystem::absolute(source))});
     auto produced = output / source.stem();
     produced += ".pdf";
+    context.progress(0.05, "LibreOffice 正在排版", true);
+    bool alone = context.office.empty();
+    if (!alone) {
+        // The batch's LibreOffice, already running: only this document is loaded and exported.
+        try {
+            context.command(office_bridge_command(context.office, source, produced));
+        } catch (const Error&) {
+            // It went away during this document. Some documents make a long-running LibreOffice
+            // fail where a conversion of their own succeeds (comments in a Writer document, with
+            // Debian's packages without user interface files), so the document gets one.
+            context.log("LibreOffice 常驻进程在转换该文档时退出，改为单独启动 LibreOffice 重试。",
+                        "WARN");
+            alone = true;
+        }
+    }
+    if (alone) {
+        const std::string profile = file_uri(context.work / "office-profile");
+        context.command({program, "-env:UserInstallation=" + profile, "--headless", "--nologo",
+                         "--nodefault", "--nofirststartwizard", "--norestore", "--convert-to",
+                         "pdf", "--outdir", path_utf8(output),
+                         path_utf8(std::filesystem::absolute(source))});
+    }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(produced, ec)) {
         throw Error("LibreOffice 未能转换该文件，请检查密码、文件完整性和格式。");
@@ -54,11 +72,7 @@ std::filesystem::path libreoffice_route(const std::string& program,
 std::filesystem::path office_to_pdf(const std::filesystem::path& source,
                                     const std::filesystem::path& target, JobContext& context) {
     const std::string extension = extension_of(path_utf8(source.filename()));
-    const std::string libreoffice = find_office(context.options.office_path);
-    const std::string& engine = context.options.office_engine;
-    const bool consult_word = engine == "auto" && word_supported(extension);
-    const OfficeRoute route = choose_office_route(
-        engine, extension, consult_word && word_available(), !libreoffice.empty());
+    const auto [route, libreoffice] = choose_office_engine(extension, context.options);
     switch (route) {
     case OfficeRoute::Word:
         return word_to_pdf(source, target, context);

@@ -32,9 +32,10 @@ std::string output_extension(const Options& options) {
 JobResult document_job(const std::filesystem::path& source, const std::filesystem::path& output,
                        const std::filesystem::path& stage, const std::filesystem::path& work,
                        const Options& options, const CancelSignal& cancel, EventChannel& events,
-                       int starting_serial) {
+                       int starting_serial, const OfficeConnection& office) {
     ensure_qt_application();
     JobContext context(options, cancel, events, work);
+    context.office = office;
 
     JobResult result;
     std::optional<RenderResult> rendered;

@@ -3,6 +3,7 @@
 // work/"result.json".
 
 #include "model/events.h"
+#include "model/office_connection.h"
 #include "model/options.h"
 
 #include <filesystem>
@@ -15,11 +16,11 @@ struct JobResult;
 // Runs the job with `options` (the child reads them with options_from_json) and writes
 // "result.json". Every failure of rendering or publication becomes a failed or cancelled record.
 // Throws only when the record cannot be written; the caller then ends with a non-zero status.
-// Returns the record that was written.
+// Returns the record that was written. `office` names the batch's running LibreOffice, if any.
 JobResult document_job(const std::filesystem::path& source, const std::filesystem::path& output,
                        const std::filesystem::path& stage, const std::filesystem::path& work,
                        const Options& options, const CancelSignal& cancel, EventChannel& events,
-                       int starting_serial = 1);
+                       int starting_serial = 1, const OfficeConnection& office = {});
 
 // The failure reason of a document whose job ran out of memory (its ceiling in limits.h).
 std::string memory_limit_message();

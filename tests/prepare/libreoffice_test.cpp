@@ -144,7 +144,10 @@ TEST(LibreOffice, BrokenAndProtectedFilesFailAndTheBatchGoesOn) {
 TEST(LibreOffice, TheProgramGetsItsArgumentsInOrderAndItsFailuresAreReported) {
     TestDir dir;
     const auto program = dir / "soffice";
+    // It cannot serve a batch as its shared LibreOffice (it fails to prepare a profile), so each
+    // document starts it on its own.
     write_file(program, "#!/bin/sh\n"
+                        "case \"$*\" in *--terminate_after_init*) exit 1 ;; esac\n"
                         "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$ARGUMENTS_FILE\"; done\n"
                         "echo \"started with $# arguments\"\n"
                         "echo 'filter crashed' >&2\n"
