@@ -62,9 +62,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fontconfig, fonts-noto-cjk, fonts-dejavu-core, qttranslations5-l10n")
 # The engines for HTML (a headless Chromium) and Office sources (LibreOffice): apt installs
 # them with the package by default; without them PDF, e-book and text sources still convert
-# and HTML and Office documents fail with a message naming the missing engine.
+# and HTML and Office documents fail with a message naming the missing engine. LibreOffice's
+# Python bridge lets one LibreOffice serve a whole batch; without it each document starts one.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "chromium, libreoffice-writer-nogui | libreoffice-writer, \
-libreoffice-calc-nogui | libreoffice-calc, libreoffice-impress-nogui | libreoffice-impress")
+libreoffice-calc-nogui | libreoffice-calc, libreoffice-impress-nogui | libreoffice-impress, \
+python3-uno")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-urw-base35, fonts-wqy-microhei")
 include(CPack)

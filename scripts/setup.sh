@@ -33,8 +33,9 @@ run_packages=(
   qttranslations5-l10n
   # headless browser that prints HTML sources to PDF
   chromium
-  # office engine: converts Word, spreadsheet and presentation files to PDF
-  libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
+  # office engine: converts Word, spreadsheet and presentation files to PDF; its Python bridge
+  # lets one LibreOffice serve every Office document of a batch
+  libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui python3-uno
 )
 
 test_packages=(
