@@ -92,7 +92,8 @@ const std::string& OfficeInstance::python(const std::string& program) {
 }
 
 OfficeConnection OfficeInstance::connection_for(const std::string& source, const Options& options,
-                                                const std::function<void()>& check) {
+                                                const std::function<void()>& check,
+                                                const std::function<void()>& starting) {
     if (unusable_ || document_class(source) != DocumentClass::Office) {
         return {};
     }
@@ -102,6 +103,9 @@ OfficeConnection OfficeInstance::connection_for(const std::string& source, const
     }
     if (program != program_ || served_ >= documents_per_start || !running()) {
         end();
+        if (starting) {
+            starting();
+        }
         try {
             if (!start(program, check)) {
                 end();

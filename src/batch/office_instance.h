@@ -38,9 +38,10 @@ public:
     // the document goes to LibreOffice and none runs. Empty for documents that do not go to
     // LibreOffice, and when the instance cannot be used (no Python bridge, it did not start):
     // the job then starts LibreOffice itself. `check` is called while waiting and may throw
-    // (a stop); the instance is then ended.
+    // (a stop); the instance is then ended. `starting` is called before LibreOffice starts.
     OfficeConnection connection_for(const std::string& source, const Options& options,
-                                    const std::function<void()>& check);
+                                    const std::function<void()>& check,
+                                    const std::function<void()>& starting = {});
 
     // Ends the instance (its whole process group) and removes its profile. Harmless to repeat.
     void end() noexcept;

@@ -107,7 +107,9 @@ JobResult run_one(BatchWorker& worker, const std::string& source, const std::str
     OfficeConnection connection;
     if (office != nullptr) {
         try {
-            connection = office->connection_for(source, options, [&] { worker.check(); });
+            connection = office->connection_for(
+                source, options, [&] { worker.check(); },
+                [&] { worker.update({.current = name + " · LibreOffice 正在启动"}); });
         } catch (const Cancelled&) {
             return stop_record(); // stopped while LibreOffice was starting for this document
         }
