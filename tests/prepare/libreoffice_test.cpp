@@ -112,6 +112,8 @@ TEST(LibreOffice, ConvertsEachOfficeFormatIntoALongImage) {
         EXPECT_GT(dark_pixels(decode_image(image)), 50) << "no text in the image";
     }
     EXPECT_EQ(by_source[sources[2].string()]["pages"], 2) << "one page per slide";
+    // Every format went through the batch's shared LibreOffice, none through a start of its own.
+    EXPECT_EQ(run.text.find("LibreOffice 常驻进程"), std::string::npos) << run.text;
     EXPECT_TRUE(office_processes_left(dir).empty()) << "LibreOffice outlived its document";
 }
 
@@ -137,6 +139,8 @@ TEST(LibreOffice, BrokenAndProtectedFilesFailAndTheBatchGoesOn) {
     EXPECT_EQ(run.lines[1]["error"], no_pdf);
     EXPECT_EQ(run.lines[2]["status"], "success") << run.text;
     EXPECT_TRUE(std::filesystem::exists(dir / "out" / "fine.png"));
+    // The batch's shared LibreOffice refused both without going away (no prompt, no crash).
+    EXPECT_EQ(run.text.find("LibreOffice 常驻进程"), std::string::npos) << run.text;
     EXPECT_TRUE(office_processes_left(dir).empty()) << "LibreOffice outlived its document";
 }
 
