@@ -141,7 +141,9 @@ bool OfficeInstance::start(const std::string& program, const std::function<void(
     launch.output = folder_->path() / "office.log";
     launch.detached = true;
     launch.end_with_parent = true; // a killed batch never leaves its LibreOffice running
-    launch.address_space_limit = memory_limit_;
+    // Like the engines a document job starts, LibreOffice is not bound by the job's address
+    // space ceiling (POSIX); on Windows it shares the job object's memory limit, as they do.
+    launch.address_space_limit = 0;
     launch.temp_folder = folder_->path() / "tmp";
     std::filesystem::create_directories(launch.temp_folder);
 

@@ -26,8 +26,9 @@ public:
     // from earlier documents does not pile up over a long batch.
     static constexpr int documents_per_start = 40;
 
-    // `workspace`: the batch's folder for its own files; `memory_limit`: the instance's address
-    // space ceiling in bytes (0: none), as a document job's; `log`: the batch's log.
+    // `workspace`: the batch's folder for its own files; `memory_limit`: a document job's memory
+    // ceiling in bytes (0: none), which on Windows binds LibreOffice as it binds the engines a
+    // job starts; `log`: the batch's log.
     OfficeInstance(std::filesystem::path workspace, std::uint64_t memory_limit,
                    std::function<void(const std::string&, const std::string&)> log);
     ~OfficeInstance();
