@@ -116,6 +116,14 @@ ChildRun run_child(const std::vector<std::string>& argv, const LineHandler& on_l
     return run;
 }
 
+ChildRun run_child_logged(const std::vector<std::string>& argv, const std::filesystem::path& log,
+                          const LineHandler& on_line) {
+    std::vector<std::string> args = {"/bin/sh", "-c", "log=$1; shift; exec \"$@\" 2>\"$log\"", "sh",
+                                     log.string()};
+    args.insert(args.end(), argv.begin(), argv.end());
+    return run_child(args, on_line);
+}
+
 BlockWriter::BlockWriter(const std::filesystem::path& path)
     : out_(path, std::ios::binary | std::ios::trunc) {
     if (!out_) {

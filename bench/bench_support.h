@@ -43,6 +43,11 @@ using LineHandler = std::function<void(const std::string& line, double seconds)>
 ChildRun run_child(const std::vector<std::string>& argv, const LineHandler& on_line = {},
                    bool capture = true);
 
+// run_child with the child's standard error sent to the file `log` (created or truncated), for
+// programs that are noisy there.
+ChildRun run_child_logged(const std::vector<std::string>& argv, const std::filesystem::path& log,
+                          const LineHandler& on_line = {});
+
 // A small seeded generator, so that generated inputs are the same on every run.
 class Random {
 public:
