@@ -19,6 +19,12 @@ from com.sun.star.lang import DisposedException, IllegalArgumentException
 from com.sun.star.io import IOException
 from com.sun.star.uno import RuntimeException
 
+# Ends at once: the interpreter's own shutdown, with the UNO bridge's threads still winding
+# down, crashes now and then (SIGSEGV after the document was written).
+def bye(status):
+    sys.stderr.flush()
+    os._exit(status)
+
 def props(**values):
     out = []
     for name, value in values.items():
@@ -40,10 +46,10 @@ while True:
     except NoConnectException:
         if time.monotonic() > deadline:
             print("LibreOffice did not answer at " + address, file=sys.stderr)
-            sys.exit(3)
+            bye(3)
         time.sleep(0.05)
 if not source:
-    sys.exit(0) # only asked whether the instance answers
+    bye(0) # only asked whether the instance answers
 
 try:
     desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop",
@@ -54,10 +60,10 @@ try:
             props(Hidden=True, ReadOnly=True, MacroExecutionMode=0, UpdateDocMode=0))
     except (IOException, IllegalArgumentException) as e:
         print("load failed: " + str(e.Message), file=sys.stderr)
-        sys.exit(0)
+        bye(0)
     if document is None:
         print("load failed", file=sys.stderr)
-        sys.exit(0)
+        bye(0)
     try:
         kinds = [("com.sun.star.sheet.SpreadsheetDocument", "calc_pdf_Export"),
                  ("com.sun.star.presentation.PresentationDocument", "impress_pdf_Export"),
@@ -80,7 +86,8 @@ try:
             document.dispose()
 except (DisposedException, RuntimeException) as e:
     print("LibreOffice went away: " + str(e.Message), file=sys.stderr)
-    sys.exit(4)
+    bye(4)
+bye(0)
 )PY";
 
 // Seconds a conversion waits for an instance that already answered once.

@@ -42,11 +42,13 @@ std::filesystem::path libreoffice_route(const std::string& program,
         // The batch's LibreOffice, already running: only this document is loaded and exported.
         try {
             context.command(office_bridge_command(context.office, source, produced));
-        } catch (const Error&) {
+        } catch (const Error& e) {
             // It went away during this document. Some documents make a long-running LibreOffice
             // fail where a conversion of their own succeeds (comments in a Writer document, with
             // Debian's packages without user interface files), so the document gets one.
-            context.log("LibreOffice 常驻进程在转换该文档时退出，改为单独启动 LibreOffice 重试。",
+            context.log(std::string("LibreOffice 常驻进程在转换该文档时退出，改为单独启动 "
+                                    "LibreOffice 重试。") +
+                            e.what(),
                         "WARN");
             alone = true;
         }
