@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <thread>
 
 using namespace tessvane;
@@ -41,11 +42,28 @@ std::string command_line(long pid) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Whether `pid` leads its session: the shared LibreOffice does (it starts detached); the
+// processes it forks for its own work carry its command line but not its session.
+bool leads_session(long pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat(std::istreambuf_iterator<char>(in), {});
+    const auto end_of_name = stat.rfind(')');
+    if (end_of_name == std::string::npos) {
+        return false;
+    }
+    std::istringstream fields(stat.substr(end_of_name + 2));
+    std::string state;
+    long parent = 0, group = 0, session = 0;
+    fields >> state >> parent >> group >> session;
+    return session == pid;
+}
+
 // The shared LibreOffice processes of batches whose temporary folder is dir/"tmp".
 std::vector<long> shared_instances(const TestDir& dir) {
     std::vector<long> found;
     for (long pid : processes_mentioning(file_uri(dir / "tmp"))) {
-        if (command_line(pid).find("--accept=pipe,name=tessvane-office-") != std::string::npos) {
+        if (command_line(pid).find("--accept=pipe,name=tessvane-office-") != std::string::npos &&
+            leads_session(pid)) {
             found.push_back(pid);
         }
     }
