@@ -1,14 +1,11 @@
 #include "batch/office_instance.h"
 
-#include "base/errors.h"
 #include "model/document_types.h"
 #include "model/job_context.h"
 #include "platform/utf8_path.h"
 #include "prepare/html_printing.h"
 #include "prepare/office_bridge.h"
 #include "prepare/office_engine.h"
-
-#include <thread>
 
 namespace tessvane {
 
@@ -70,14 +67,15 @@ OfficeInstance::~OfficeInstance() {
     end();
 }
 
-const std::string& OfficeInstance::python(const std::string& program) {
+const std::string& OfficeInstance::python(const std::string& program,
+                                          const std::function<void()>& check) {
     if (!python_) {
         python_.emplace();
         for (const std::string& candidate : office_python_candidates(program)) {
             ProcessOptions launch;
             launch.args = office_python_check(candidate);
             launch.end_with_parent = true;
-            if (run_briefly(launch, python_check_patience, [] {}) == 0) {
+            if (run_briefly(launch, python_check_patience, check) == 0) {
                 *python_ = candidate;
                 break;
             }
@@ -98,7 +96,7 @@ OfficeConnection OfficeInstance::connection_for(const std::string& source, const
         return {};
     }
     const auto [route, program] = choose_office_engine(extension_of(source), options);
-    if (route != OfficeRoute::LibreOffice || python(program).empty()) {
+    if (route != OfficeRoute::LibreOffice || python(program, check).empty()) {
         return {};
     }
     if (program != program_ || served_ >= documents_per_start || !running()) {

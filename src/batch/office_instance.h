@@ -55,7 +55,8 @@ private:
     // Starts LibreOffice `program` and waits until it answers; false when it does not.
     bool start(const std::string& program, const std::function<void()>& check);
     // The interpreter with LibreOffice's UNO module, looked for once; empty when there is none.
-    const std::string& python(const std::string& program);
+    // `check` is called while a candidate is tried.
+    const std::string& python(const std::string& program, const std::function<void()>& check);
 
     std::filesystem::path workspace_;
     std::uint64_t memory_limit_;
