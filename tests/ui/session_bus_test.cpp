@@ -99,6 +99,9 @@ TEST_F(PrivateBus, TheLauncherHearsProgressAndItsEnd) {
     ASSERT_TRUE(receiver.connect({}, {}, QStringLiteral("com.canonical.Unity.LauncherEntry"),
                                  QStringLiteral("Update"), &listener,
                                  SLOT(update(QString, QVariantMap))));
+    // The match rule reaches the bus daemon on its own; one call answered on the same connection
+    // comes after it, so no signal sent from here on can miss the listener.
+    ASSERT_TRUE(receiver.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus")));
 
     ui::send_launcher_progress(sender, QStringLiteral("com.quorvin.Tessvane"), 0.375);
     ui::send_launcher_progress(sender, QStringLiteral("com.quorvin.Tessvane"), std::nullopt);
