@@ -11,7 +11,9 @@
 //    ODF presentations, a page or two each. The batch takes `count` of them (default 20; more
 //    are further copies of the 20 kinds under names of their own), the kinds interleaved.
 // 2. Anchor: one `soffice --headless --convert-to pdf --outdir D` run over all of them with a
-//    fresh profile.
+//    fresh profile. A second run, shown beside it without a target, gets a fresh profile
+//    prepared as the product prepares its own: without LibreOffice's graphics self-test, which
+//    a fresh profile otherwise runs at every start (about 3 s here).
 // 3. Batch: tessvane-batch with {"office_engine":"libreoffice","report":false} over the same
 //    files. A document's time is the interval between consecutive result lines on the tool's
 //    standard output (the first counts from the start of the batch, so it holds the scan and
@@ -40,6 +42,7 @@
 #include "platform/process.h"
 #include "prepare/browser.h"
 #include "prepare/html_printing.h"
+#include "prepare/office_profile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -216,9 +219,14 @@ BatchRun run_batch(const std::string& batch, const std::vector<fs::path>& source
 }
 
 // One soffice run converting all of `sources` to PDF with a fresh profile; its wall seconds.
+// `prepared`: the profile is prepared as the product prepares its own (no graphics self-test at
+// the start), which shows LibreOffice's own pace beside the batch's.
 double run_anchor(const std::string& soffice, const std::vector<fs::path>& sources,
-                  const fs::path& folder) {
+                  const fs::path& folder, bool prepared) {
     fs::remove_all(folder);
+    if (prepared && !prepare_office_profile(folder / "profile")) {
+        throw std::runtime_error("cannot prepare a profile in " + folder.string());
+    }
     std::vector<std::string> args = {soffice,
                                      "-env:UserInstallation=" + file_uri(folder / "profile"),
                                      "--headless",
@@ -358,11 +366,13 @@ int main(int argc, char** argv) {
         const auto pages = make_html_pages(work / "html", html_pages);
         const std::string browser = find_browser("");
 
-        std::vector<double> anchor, browser_start, html_wall, html_first, html_rest;
+        std::vector<double> anchor, prepared_anchor, browser_start, html_wall, html_first,
+            html_rest;
         std::vector<BatchRun> office;
         for (int r = 1; r <= repeat; ++r) {
             std::fprintf(stderr, "round %d of %d: anchor\n", r, repeat);
-            anchor.push_back(run_anchor(soffice, docs, work / "anchor"));
+            anchor.push_back(run_anchor(soffice, docs, work / "anchor", false));
+            prepared_anchor.push_back(run_anchor(soffice, docs, work / "anchor", true));
             std::fprintf(stderr, "round %d of %d: batch of %d Office documents\n", r, repeat,
                          count);
             office.push_back(run_batch(batch, docs, office_options, work / "t", work / "out",
@@ -379,10 +389,11 @@ int main(int argc, char** argv) {
         }
 
         // Medians over the rounds.
-        std::vector<double> wall, ratio, first, rest, rss_min, rss_max, rss_peak;
+        std::vector<double> wall, ratio, prepared_ratio, first, rest, rss_min, rss_max, rss_peak;
         for (std::size_t r = 0; r < office.size(); ++r) {
             wall.push_back(office[r].wall);
             ratio.push_back(office[r].wall / anchor[r]);
+            prepared_ratio.push_back(office[r].wall / prepared_anchor[r]);
             first.push_back(office[r].seconds.front());
             rest.push_back(median(after_first(office[r].seconds)));
             rss_min.push_back(mib(office[r].rss_min));
@@ -404,9 +415,13 @@ int main(int argc, char** argv) {
             ("anchor: soffice --convert-to pdf, all " + std::to_string(count) + " in one run")
                 .c_str(),
             median(anchor));
+        std::printf("%-52s %10.2f s\n", "anchor, profile prepared as the product's",
+                    median(prepared_anchor));
         std::printf("%-52s %10.2f s\n", "tessvane-batch, wall", median(wall));
         std::printf("%-52s %12.2f   <= %.2f  %s\n", "batch / anchor", median(ratio),
                     batch_target_ratio, verdict(ratio_pass));
+        std::printf("%-52s %12.2f\n", "batch / anchor with the prepared profile",
+                    median(prepared_ratio));
         std::printf("%-52s %10.2f s\n", "first document (scan and LibreOffice start included)",
                     median(first));
         std::printf("%-52s %10.2f s   <= %.2f s  %s\n", "per document after the first",

@@ -6,6 +6,7 @@
 #include "prepare/html_printing.h"
 #include "prepare/office_bridge.h"
 #include "prepare/office_engine.h"
+#include "prepare/office_profile.h"
 
 namespace tessvane {
 
@@ -145,6 +146,7 @@ bool OfficeInstance::start(const std::string& program, const std::function<void(
     launch.temp_folder = folder_->path() / "tmp";
     std::filesystem::create_directories(launch.temp_folder);
 
+    prepare_office_profile(folder_->path() / "profile");
     // A fresh profile makes LibreOffice end with the restart status soon after it started, also
     // after it accepted a connection. Creating the profile in a run of its own first avoids that.
     {

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
 namespace tessvane {
 
@@ -190,10 +189,9 @@ void JobContext::command(const std::vector<std::string>& args,
     send(started);
 
     try {
-        const auto poll_interval = std::chrono::duration<double>(limits::engine_poll);
-        while (engine.running()) {
+        // Stop checks between waits; a wait ends as soon as the engine exits.
+        while (!engine.wait_for(limits::engine_poll)) {
             check();
-            std::this_thread::sleep_for(poll_interval);
         }
     } catch (...) {
         end_engine(engine, *this);

@@ -7,6 +7,7 @@
 #include "prepare/html_printing.h"
 #include "prepare/office_bridge.h"
 #include "prepare/office_engine.h"
+#include "prepare/office_profile.h"
 #include "prepare/preparation.h"
 
 #include <filesystem>
@@ -54,7 +55,9 @@ std::filesystem::path libreoffice_route(const std::string& program,
         }
     }
     if (alone) {
-        const std::string profile = file_uri(context.work / "office-profile");
+        const auto profile_folder = context.work / "office-profile";
+        prepare_office_profile(profile_folder);
+        const std::string profile = file_uri(profile_folder);
         context.command({program, "-env:UserInstallation=" + profile, "--headless", "--nologo",
                          "--nodefault", "--nofirststartwizard", "--norestore", "--convert-to",
                          "pdf", "--outdir", path_utf8(output),

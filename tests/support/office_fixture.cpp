@@ -2,6 +2,7 @@
 
 #include "platform/process.h"
 #include "prepare/html_printing.h"
+#include "prepare/office_profile.h"
 #include "support/test_dir.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ bool run_soffice(const std::filesystem::path& profile, const std::vector<std::st
                                      "--nologo", "--norestore"};
     args.insert(args.end(), more.begin(), more.end());
     std::filesystem::create_directories(profile);
+    prepare_office_profile(profile); // no graphics self-test at each start
     const auto log = profile.parent_path() / (profile.filename().string() + ".log");
     ProcessOptions launch;
     launch.args = args;
