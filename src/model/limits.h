@@ -28,6 +28,11 @@ inline constexpr int png_compression_level = 6;
 // Threads that work on one document (the rendering thread and the worker pool's, which has one
 // fewer), at most: the machine's cores up to this many.
 inline constexpr int max_render_threads = 4;
+// Pages visited between two releases of the parsed PDF objects nothing uses any more, at the
+// least. A release walks every object of the file, and the next pages parse again what they share
+// (fonts, colour spaces, resources), so it must not come at every page; what a few dozen pages
+// leave parsed is small beside a display list.
+inline constexpr int pages_per_object_release = 32;
 // Pages whose strips are in flight, at most: each holds its display list meanwhile, and the
 // list of a dense page can be large.
 inline constexpr std::size_t max_pages_ahead = 8;

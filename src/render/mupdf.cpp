@@ -1,6 +1,7 @@
 #include "render/mupdf.h"
 
 #include "base/errors.h"
+#include "model/limits.h"
 #include "platform/utf8_path.h"
 #include "render/mupdf_images.h"
 #include "render/mupdf_page_tree.h"
@@ -286,12 +287,49 @@ fz_page* Document::load_page(fz_context* ctx, int index) {
     // At the first page, after any password: the tree cannot be read from an encrypted file
     // before.
     if (pdf != nullptr && page_tree_->install(ctx, pdf)) {
-        release_interval_ = 1 + page_tree_->mapped_pages() / 1024;
+        release_interval_ = limits::pages_per_object_release + page_tree_->mapped_pages() / 1024;
     }
     Failure failure;
     fz_page* page = tessvane::mupdf::load_page(ctx, doc_, pdf, index, &failure);
     failure.raise_if_failed();
     return page;
+}
+
+Rect Document::page_bounds(int index) {
+    fz_context* ctx = context_.get();
+    pdf_document* pdf = pdf_specifics(ctx, doc_);
+    if (pdf != nullptr) {
+        if (page_tree_->install(ctx, pdf)) {
+            release_interval_ =
+                limits::pages_per_object_release + page_tree_->mapped_pages() / 1024;
+        }
+        fz_rect r = fz_empty_rect;
+        bool found = false;
+        pdf_obj* owned = nullptr;
+        fz_var(r);
+        fz_var(found);
+        fz_var(owned);
+        fz_try(ctx) {
+            owned = keep_mapped_page_object(ctx, pdf, index);
+            pdf_obj* object = owned != nullptr ? owned : pdf_lookup_page_obj(ctx, pdf, index);
+            fz_rect box;
+            fz_matrix ctm;
+            pdf_page_obj_transform(ctx, object, &box, &ctm);
+            r = fz_transform_rect(box, ctm);
+            found = true;
+        }
+        fz_always(ctx) {
+            pdf_drop_obj(ctx, owned);
+        }
+        fz_catch(ctx) {
+            // Loading the page reports what is wrong with it, in its own words.
+        }
+        if (found && !context_.out_of_memory()) {
+            return Rect{r.x0, r.y0, r.x1, r.y1};
+        }
+    }
+    Page page(*this, index);
+    return page.bounds();
 }
 
 void Document::release_unused_objects() noexcept {

@@ -4,6 +4,8 @@
 // All objects of one Context must be used on one thread and destroyed before the context; other
 // threads draw display lists through a ThreadContext of their own.
 
+#include "model/limits.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -84,10 +86,15 @@ public:
     bool is_reflowable();
     void layout(float width_pt, float height_pt, float font_size_pt);
     int page_count();
+    // The bounds of page `index`, as Page(document, index).bounds() gives them. A PDF page's
+    // come from its page object alone (its boxes, rotation and unit), without loading the page:
+    // its annotations and a scan of its resources for transparency are not needed for a size.
+    Rect page_bounds(int index);
     // Drops parsed PDF objects that nothing uses any more, so that memory does not grow with
     // the number of pages visited. Call after each page. The drop walks every object of the
-    // file, so it runs only every 1 + page_count / 1024 calls, which keeps its cost per page
-    // independent of the length of the document. Does nothing for other formats.
+    // file, so it runs only every limits::pages_per_object_release + page_count / 1024 calls,
+    // which keeps its cost per page independent of the length of the document. Does nothing for
+    // other formats.
     void release_unused_objects() noexcept;
     // The same through `thread`, on the thread that holds the document at the time.
     void release_unused_objects(ThreadContext& thread) noexcept;
@@ -105,7 +112,7 @@ private:
     Context& context_;
     fz_document* doc_ = nullptr;
     std::unique_ptr<PageTree> page_tree_;
-    int release_interval_ = 1;
+    int release_interval_ = limits::pages_per_object_release;
     int calls_since_release_ = 0;
 };
 

@@ -200,6 +200,14 @@ void PageTree::release(fz_context* ctx, pdf_document* pdf) noexcept {
 // document. The object is held across the load, and when its count rose by two (the page's
 // own reference and the stray one) rather than one, the stray reference is dropped. A page
 // that was still open, or a MuPDF that balances its references, leaves the count alone.
+pdf_obj* keep_mapped_page_object(fz_context* ctx, pdf_document* pdf, int index) {
+    if (pdf != nullptr && pdf->fwd_page_map != nullptr && index >= 0 &&
+        index < pdf->map_page_count && pdf->fwd_page_map[index] > 0) {
+        return pdf_load_object(ctx, pdf, pdf->fwd_page_map[index]);
+    }
+    return nullptr;
+}
+
 fz_page* load_mapped_page(fz_context* ctx, fz_document* doc, pdf_document* pdf, int index) {
     fz_page* page = nullptr;
     pdf_obj* held = nullptr;

@@ -40,6 +40,11 @@ private:
     int node_count_ = 0;
 };
 
+// A reference of the caller's own to the object of page `index` when the installed map holds it;
+// null otherwise (then pdf_lookup_page_obj finds it, as a borrowed reference). MuPDF style: fails
+// with fz_throw.
+pdf_obj* keep_mapped_page_object(fz_context* ctx, pdf_document* pdf, int index);
+
 // Loads page `index` of `doc` (`pdf` is its PDF side, or null for other formats), through the
 // installed map when there is one. MuPDF style: fails with fz_throw, so call it inside fz_try.
 fz_page* load_mapped_page(fz_context* ctx, fz_document* doc, pdf_document* pdf, int index);

@@ -2,11 +2,12 @@
 // bottom, which the ImageSink cuts into parts and has encoded. This comment is the map of how
 // that work is spread over threads; the files it names hold the details.
 //
-// Two phases. Planning (plan_pages) runs on the rendering thread alone: it loads every selected
-// page once for its size, stores where each goes in the job database, and checks the size limits
-// and the free space. Rendering (render_pages) then makes the long image strip by strip: a strip
-// is at most strip_rows() rows of one page (16 to 512, from the memory budget), drawn at the
-// canvas width with the page centred between margins of the background colour.
+// Two phases. Planning (plan_pages) runs on the rendering thread alone: it reads the size of
+// every selected page (from a PDF page's object alone, without loading the page), stores where
+// each goes in the job database, and checks the size limits and the free space. Rendering
+// (render_pages) then makes the long image strip by strip: a strip is at most strip_rows() rows
+// of one page (16 to 512, from the memory budget), drawn at the canvas width with the page
+// centred between margins of the background colour.
 //
 // Threads. The rendering thread is the document job's own: it runs render_pages, asks for
 // strips, takes them in order and writes them into the sink. The worker pool (worker_pool.h) is
@@ -119,8 +120,7 @@ Plan plan_pages(mupdf::Document& document, Database& database, JobContext& conte
         for (int index = first; index <= last; ++index) {
             context.check();
             ++seq;
-            mupdf::Page page(document, index);
-            const mupdf::Rect rect = page.bounds();
+            const mupdf::Rect rect = document.page_bounds(index);
             if (!(rect.width() > 0) || !(rect.height() > 0)) {
                 throw Error("第 " + std::to_string(index + 1) + " 页尺寸无效。");
             }

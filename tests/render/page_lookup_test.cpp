@@ -3,6 +3,7 @@
 // PDFs written by hand so that the tree is exactly as described.
 
 #include "base/errors.h"
+#include "model/limits.h"
 #include "render/mupdf.h"
 #include "support/test_dir.h"
 
@@ -128,13 +129,18 @@ int extra_references(mupdf::Document& document, int number) {
     return refs;
 }
 
-// Widths of pages 0..n-1 loaded one at a time, dropping unused objects after each.
-std::vector<int> widths_in_order(mupdf::Document& document) {
+// Widths of pages 0..n-1 loaded one at a time (or only sized, `sized_only`), with unused objects
+// dropped as the renderer drops them.
+std::vector<int> widths_in_order(mupdf::Document& document, bool sized_only = false) {
     std::vector<int> widths;
     const int n = document.page_count();
     for (int i = 0; i < n; ++i) {
-        mupdf::Page p(document, i);
-        widths.push_back(static_cast<int>(p.bounds().width()));
+        if (sized_only) {
+            widths.push_back(static_cast<int>(document.page_bounds(i).width()));
+        } else {
+            mupdf::Page p(document, i);
+            widths.push_back(static_cast<int>(p.bounds().width()));
+        }
         document.release_unused_objects();
     }
     return widths;
@@ -185,15 +191,23 @@ TEST(PageLookup, EveryTreeShapeGivesThePagesInOrderOnEveryPass) {
         {"untyped inner node",
          pages({page(100), untyped(pages({page(101), page(102)})), page(103)}), range(100, 4)},
     };
+    // Unused objects are dropped every few dozen pages: a run of pages ahead of each case makes
+    // its pages come after a drop on the later passes.
+    const int ahead = limits::pages_per_object_release;
     for (const TreeCase& c : cases) {
         SCOPED_TRACE(c.name);
         TestDir dir;
-        const Written written = write_tree(dir / "tree.pdf", c.root);
+        const Written written =
+            write_tree(dir / "tree.pdf", pages({pages(page_run(1, ahead)), c.root}));
+        std::vector<int> widths = range(1, ahead);
+        widths.insert(widths.end(), c.widths.begin(), c.widths.end());
         mupdf::Context context;
         mupdf::Document document(context, dir / "tree.pdf");
-        ASSERT_EQ(document.page_count(), static_cast<int>(c.widths.size()));
-        EXPECT_EQ(widths_in_order(document), c.widths);
-        EXPECT_EQ(widths_in_order(document), c.widths); // planning, then rendering
+        ASSERT_EQ(document.page_count(), static_cast<int>(widths.size()));
+        EXPECT_EQ(widths_in_order(document, true), widths); // planning
+        EXPECT_EQ(widths_in_order(document), widths);       // rendering
+        EXPECT_EQ(widths_in_order(document, true), widths);
+        EXPECT_EQ(widths_in_order(document), widths);
         // Nothing keeps a page object once its page is closed.
         for (int number : written.page_objects) {
             EXPECT_EQ(extra_references(document, number), 0) << "object " << number;
@@ -224,4 +238,67 @@ TEST(PageLookup, ARootCountBelowThePagesKeepsTheCountedPages) {
     mupdf::Context context;
     mupdf::Document document(context, dir / "tree.pdf");
     EXPECT_EQ(widths_in_order(document), range(100, 5));
+}
+
+// A page's size read from its object alone is the size of the loaded page, whatever its boxes,
+// rotation, unit and inheritance.
+TEST(PageLookup, SizesFromThePageObjectMatchTheLoadedPages) {
+    const std::vector<std::string> entries = {
+        "/MediaBox [0 0 612 792]",
+        "/MediaBox [100 -50 400 250]",
+        "/MediaBox [0 0 600 800] /CropBox [50 60 350 460]",
+        "/MediaBox [0 0 600 800] /CropBox [-100 -100 900 900]", // clipped to the media box
+        "/MediaBox [0 0 300 500] /Rotate 90",
+        "/MediaBox [0 0 300 500] /Rotate 180",
+        "/MediaBox [0 0 300 500] /Rotate -90",
+        "/MediaBox [0 0 300 500] /Rotate 45", // not a multiple of 90
+        "/MediaBox [400 500 0 0]",            // corners given in the other order
+        "/MediaBox [0 0 200 100] /UserUnit 2",
+        "", // inherits the tree's box and rotation
+        "/MediaBox [0 0 0 0]",
+    };
+    std::string pdf = "%PDF-1.6\n";
+    std::vector<std::size_t> offsets;
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>"};
+    std::string kids;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        kids += std::to_string(i + 3) + " 0 R ";
+    }
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " +
+                      std::to_string(entries.size()) + " /MediaBox [0 0 250 350] /Rotate 270 >>");
+    for (const std::string& entry : entries) {
+        objects.push_back("<< /Type /Page /Parent 2 0 R " + entry + " >>");
+    }
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    char line[32];
+    for (std::size_t offset : offsets) {
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    TestDir dir;
+    write_file(dir / "boxes.pdf", pdf);
+
+    mupdf::Context context;
+    mupdf::Document document(context, dir / "boxes.pdf");
+    ASSERT_EQ(document.page_count(), static_cast<int>(entries.size()));
+    for (int i = 0; i < document.page_count(); ++i) {
+        SCOPED_TRACE(entries[static_cast<std::size_t>(i)]);
+        const mupdf::Rect sized = document.page_bounds(i);
+        mupdf::Page page(document, i);
+        const mupdf::Rect loaded = page.bounds();
+        EXPECT_FLOAT_EQ(sized.x0, loaded.x0);
+        EXPECT_FLOAT_EQ(sized.y0, loaded.y0);
+        EXPECT_FLOAT_EQ(sized.x1, loaded.x1);
+        EXPECT_FLOAT_EQ(sized.y1, loaded.y1);
+    }
+    // The cases differ as meant: rotated by 90, inherited with 270.
+    EXPECT_FLOAT_EQ(document.page_bounds(4).width(), 500);
+    EXPECT_FLOAT_EQ(document.page_bounds(10).width(), 350);
 }
