@@ -88,26 +88,36 @@ std::string duration_text(double seconds) {
 }
 
 std::string progress_line(const BatchState& state, double elapsed, int columns) {
-    const std::string counts = std::to_string(state.done) + "/" + std::to_string(state.total);
-    std::string tail;
-    if (state.phase == Phase::Processing) {
-        const double fraction = std::clamp(state.fraction, 0.0, 1.0);
-        tail = " " + std::to_string(static_cast<int>(fraction * 100)) + "%";
-    }
-    tail += " · 已用 " + duration_text(elapsed);
+    const bool processing = state.phase == Phase::Processing;
+    const std::string head = std::to_string(state.done) + "/" + std::to_string(state.total) + " · ";
+    std::string tail = " · 已用 " + duration_text(elapsed);
     const double progress =
-        static_cast<double>(state.done) + (state.phase == Phase::Processing ? state.fraction : 0.0);
-    if (state.phase == Phase::Processing && progress > 0.01 && state.total > 0) {
+        static_cast<double>(state.done) + (processing ? std::clamp(state.fraction, 0.0, 1.0) : 0.0);
+    if (processing && progress > 0.01 && state.total > 0) {
         const double left = elapsed / progress * (static_cast<double>(state.total) - progress);
         tail += " · 剩余约 " + duration_text(left);
     }
-    const std::string head = counts + " · ";
-    std::string now = state.phase == Phase::Processing
-                          ? state.current
-                          : phase_text(state.phase) +
-                                (state.current.empty() ? std::string() : " · " + state.current);
-    const int room = std::max(8, columns - 1 - display_width(head) - display_width(tail));
-    return fit_width(head + fit_width(now, room) + tail, std::max(1, columns - 1));
+    const int room = columns - 1 - display_width(head) - display_width(tail);
+    std::string body;
+    if (processing) {
+        // The document's name first, then its percentage, then what happens to it (the current
+        // text is "name · what happens"), each given up from the end when the line is short.
+        constexpr std::string_view separator = " · ";
+        const std::size_t split = state.current.find(separator);
+        const std::string name = state.current.substr(0, split);
+        const std::string percent =
+            " " + std::to_string(static_cast<int>(std::clamp(state.fraction, 0.0, 1.0) * 100)) +
+            "%";
+        body = fit_width(name, std::max(8, room - display_width(percent))) + percent;
+        const int left = room - display_width(body);
+        if (split != std::string::npos && left > 4) {
+            body += fit_width(" · " + state.current.substr(split + separator.size()), left);
+        }
+    } else {
+        body = phase_text(state.phase) + (state.current.empty() ? "" : " · " + state.current);
+        body = fit_width(body, std::max(8, room));
+    }
+    return fit_width(head + body + tail, std::max(1, columns - 1));
 }
 
 std::string summary_line(const BatchState& state, double elapsed) {

@@ -122,11 +122,11 @@ TEST(BatchProgress, LineShowsCountsDocumentTimeAndEstimate) {
     state.fraction = 0.5;
     state.current = "报告.pdf · 第 3 页";
     EXPECT_EQ(progress_line(state, 30, 100),
-              "1/4 · 报告.pdf · 第 3 页 50% · 已用 00:30 · 剩余约 00:50");
+              "1/4 · 报告.pdf 50% · 第 3 页 · 已用 00:30 · 剩余约 00:50");
     // Nothing done yet: no estimate.
     state.done = 0;
     state.fraction = 0.0;
-    EXPECT_EQ(progress_line(state, 2, 100), "0/4 · 报告.pdf · 第 3 页 0% · 已用 00:02");
+    EXPECT_EQ(progress_line(state, 2, 100), "0/4 · 报告.pdf 0% · 第 3 页 · 已用 00:02");
     // Before the documents: the phase and what it does.
     state.phase = Phase::Scanning;
     state.current = "已检查 12 个文件";
@@ -147,8 +147,7 @@ TEST(BatchProgress, LongNamesAreCutToTheTerminalWidth) {
         const std::string line = progress_line(state, 65, columns);
         EXPECT_LE(display_width(line), columns - 1) << line;
         EXPECT_TRUE(line.starts_with("3/12 · xxx")) << line;
-        EXPECT_TRUE(line.ends_with(" 25% · 已用 01:05 · 剩余约 02:55")) << line;
-        EXPECT_NE(line.find("…"), std::string::npos) << line;
+        EXPECT_TRUE(line.ends_with("… 25% · 已用 01:05 · 剩余约 02:55")) << line;
     }
     EXPECT_EQ(fit_width("长文档名称", 5), "长文…");
     EXPECT_EQ(fit_width("长文档名称", 10), "长文档名称");
@@ -187,7 +186,7 @@ TEST(BatchProgress, TerminalGetsOneRedrawnLineWithProblemsAboveIt) {
         EXPECT_LE(display_width(line), columns - 1) << line;
         EXPECT_EQ(line.find('\n'), std::string::npos) << "the progress line scrolled: " << line;
         with_name += line.find("一份相当长的文档名称-nnn") != std::string::npos &&
-                     line.find("% · 已用 ") != std::string::npos;
+                     line.find("% · ") != std::string::npos;
         with_estimate += line.find(" · 剩余约 ") != std::string::npos;
     }
     EXPECT_GE(redraws, 3u) << t;
