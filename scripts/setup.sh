@@ -49,6 +49,8 @@ test_packages=(
   dpkg-dev desktop-file-utils appstream shared-mime-info zbar-tools strace
   # a private session bus for the tests of the launcher progress and the notifications
   dbus-daemon
+  # man, for the test that renders tessvane-batch's manual page
+  man-db
 )
 
 packages=("${run_packages[@]}")

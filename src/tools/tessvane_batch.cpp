@@ -1,13 +1,15 @@
-// tessvane-batch: converts documents without a window, for benchmarks, tests and reviews.
+// tessvane-batch: converts documents without a window, for scripts, benchmarks, tests and
+// reviews.
 //
-//   tessvane-batch [--options JSON] --output DIR SOURCE...
+//   tessvane-batch [OPTION...] -o DIR SOURCE...      (--help lists every option)
 //
-// stderr: log lines "HH:MM:SS LEVEL text". stdout: one JSON line per document (its result
-// record plus "source"), then one JSON line with the batch state. The inputs pass the window's
-// start checks before anything is scanned. Exit status: 0 when every document converted, 1 when
-// any document failed or the batch ended abnormally, 2 for a usage or option error (nothing is
-// started), 128 + the signal's number when SIGHUP, SIGINT or SIGTERM stopped the batch (129,
-// 130, 143).
+// stdout: one JSON line per document (its result record plus "source"), then one JSON line with
+// the batch state. stderr: log lines "HH:MM:SS LEVEL text"; on a terminal instead one progress
+// line redrawn in place, with warnings and errors above it and the summary at the end; with
+// --quiet only errors and the summary. The inputs pass the window's start checks before
+// anything is scanned. Exit status: 0 when every document converted, 1 when any document failed
+// or the batch ended abnormally, 2 for a usage or option error (nothing is started), 128 + the
+// signal's number when SIGHUP, SIGINT or SIGTERM stopped the batch (129, 130, 143).
 
 #include "base/errors.h"
 #include "batch/batch_worker.h"
@@ -15,6 +17,9 @@
 #include "batch/input_checks.h"
 #include "model/options_json.h"
 #include "render/job_result.h"
+#include "tools/batch_arguments.h"
+#include "tools/batch_progress.h"
+#include "tools/batch_usage.h"
 
 #include <QCoreApplication>
 #include <atomic>
@@ -22,9 +27,15 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
 
 using namespace tessvane;
 
@@ -52,13 +63,29 @@ std::string dump(const nlohmann::ordered_json& j) {
 }
 
 int usage(const std::string& message) {
-    std::fprintf(stderr,
-                 "tessvane-batch: %s\nusage: tessvane-batch [--options JSON] --output DIR "
-                 "SOURCE...\n"
-                 "exit status: 0 every document converted, 1 a document failed, 2 a usage or "
-                 "option error (nothing started), 129/130/143 stopped by SIGHUP/SIGINT/SIGTERM\n",
-                 message.c_str());
+    std::fprintf(stderr, "tessvane-batch: %s\n用法：%s\n详见 tessvane-batch --help\n",
+                 message.c_str(), usage_line().c_str());
     return 2;
+}
+
+// The width of the terminal that stderr writes to, or 0 when it writes to none.
+int stderr_terminal_columns() {
+#ifdef _WIN32
+    return 0;
+#else
+    if (::isatty(STDERR_FILENO) == 0) {
+        return 0;
+    }
+    winsize size{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+        return size.ws_col;
+    }
+    return 80;
+#endif
+}
+
+std::string message_line(const Message& m) {
+    return m.time + " " + m.level + " " + m.text;
 }
 
 // The batch state as the last stdout line writes it.
@@ -75,12 +102,47 @@ nlohmann::ordered_json state_line(const BatchState& state) {
     return line;
 }
 
-void print_messages(const std::vector<Message>& messages) {
-    for (const auto& m : messages) {
-        std::fprintf(stderr, "%s %s %s\n", m.time.c_str(), m.level.c_str(), m.text.c_str());
+// How stderr shows the batch: every log line (not a terminal), a progress line with warnings
+// and errors above it (a terminal), or errors and the summary alone (--quiet).
+class Display {
+public:
+    Display(bool quiet, int columns) : quiet_(quiet) {
+        if (!quiet && columns > 0) {
+            terminal_.emplace(stderr, columns);
+        }
     }
-    std::fflush(stderr);
-}
+    void show(const Snapshot& snapshot) {
+        for (const Message& m : snapshot.messages) {
+            if (terminal_) {
+                if (m.level != "INFO") {
+                    terminal_->message(message_line(m));
+                }
+            } else if (!quiet_ || m.level == "ERROR") {
+                std::fprintf(stderr, "%s\n", message_line(m).c_str());
+            }
+        }
+        if (terminal_) {
+            terminal_->update(snapshot.state, seconds());
+        }
+        std::fflush(stderr);
+    }
+    void finish(const BatchState& state) {
+        if (terminal_) {
+            terminal_->finish(summary_line(state, seconds()));
+        } else if (quiet_) {
+            std::fprintf(stderr, "%s\n", summary_line(state, seconds()).c_str());
+            std::fflush(stderr);
+        }
+    }
+
+private:
+    double seconds() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    }
+    bool quiet_;
+    std::optional<TerminalProgress> terminal_;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+};
 
 } // namespace
 
@@ -88,35 +150,27 @@ int main(int argc, char** argv) {
     if (const auto child = run_document_job_child(argc, argv)) {
         return *child;
     }
-    nlohmann::ordered_json options_json = nlohmann::ordered_json::object();
-    std::string output_text;
-    std::vector<std::string> sources;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--options" && i + 1 < argc) {
-            options_json = nlohmann::ordered_json::parse(argv[++i], nullptr, false);
-            if (options_json.is_discarded()) {
-                return usage("--options is not valid JSON");
-            }
-        } else if (arg == "--output" && i + 1 < argc) {
-            output_text = argv[++i];
-        } else if (arg == "--help" || arg == "-h") {
-            return usage("help");
-        } else if (arg.rfind("--", 0) == 0) {
-            return usage("unknown argument " + arg);
-        } else {
-            sources.push_back(arg);
-        }
-    }
-    if (output_text.empty() || sources.empty()) {
-        return usage("--output and at least one SOURCE are required");
-    }
+    BatchRequest request;
     Options options;
     try {
-        options = options_from_json(options_json);
+        request = read_batch_arguments(std::vector<std::string>(argv + 1, argv + argc));
+        if (request.action == BatchRequest::Action::Help) {
+            std::fputs(help_text().c_str(), stdout);
+            return 0;
+        }
+        if (request.action == BatchRequest::Action::Version) {
+            std::printf("%s\n", version_text().c_str());
+            return 0;
+        }
+        options = request_options(request);
     } catch (const Error& e) {
         return usage(e.what());
     }
+    if (request.output.empty() || request.sources.empty()) {
+        return usage("--output and at least one SOURCE are required");
+    }
+    const std::string& output_text = request.output;
+    const std::vector<std::string>& sources = request.sources;
 
     QCoreApplication app(argc, argv);
     // The window's start checks: sources absolute and each once, options that can start a batch,
@@ -137,6 +191,7 @@ int main(int argc, char** argv) {
         line["source"] = source;
         std::cout << dump(line) << std::endl;
     };
+    Display display(request.quiet, stderr_terminal_columns());
     worker.start();
     bool stop_sent = false;
     while (!worker.wait(120)) {
@@ -144,10 +199,11 @@ int main(int argc, char** argv) {
             worker.stop();
             stop_sent = true;
         }
-        print_messages(worker.snapshot().messages);
+        display.show(worker.snapshot());
     }
     const Snapshot last = worker.snapshot();
-    print_messages(last.messages);
+    display.show(last);
+    display.finish(last.state);
     std::cout << dump(state_line(last.state)) << std::endl;
     return exit_status(last.state, g_signal.load());
 }

@@ -54,7 +54,8 @@ step_contents() {
   local metainfo="/usr/share/metainfo/$APP_ID.metainfo.xml"
   local required=(/usr/bin/tessvane /usr/bin/tessvane-batch
     /usr/share/tessvane/icon.ico /usr/share/tessvane/dashang.jpg /usr/share/tessvane/haoyou.jpg
-    "$desktop" "$metainfo")
+    "$desktop" "$metainfo"
+    /usr/share/man/man1/tessvane-batch.1 /usr/share/bash-completion/completions/tessvane-batch)
   for size in 16 24 32 48 64 128 256; do
     required+=("/usr/share/icons/hicolor/${size}x${size}/apps/tessvane.png")
   done

@@ -1,0 +1,41 @@
+// tessvane-batch-docs: writes the manual page and the bash completion of tessvane-batch, at
+// build time, from the option table.
+//
+//   tessvane-batch-docs --man FILE --completion FILE
+
+#include "tools/batch_completion.h"
+#include "tools/batch_man_page.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+int main(int argc, char** argv) {
+    std::string man, completion;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string arg = argv[i];
+        if (arg == "--man") {
+            man = argv[i + 1];
+        } else if (arg == "--completion") {
+            completion = argv[i + 1];
+        }
+    }
+    if (man.empty() || completion.empty() || argc != 5) {
+        std::fprintf(stderr, "usage: tessvane-batch-docs --man FILE --completion FILE\n");
+        return 2;
+    }
+    const auto write = [](const std::string& path, const std::string& text) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "tessvane-batch-docs: cannot write %s\n", path.c_str());
+            return false;
+        }
+        return true;
+    };
+    return write(man, tessvane::batch_man_page()) &&
+                   write(completion, tessvane::batch_bash_completion())
+               ? 0
+               : 1;
+}
