@@ -225,7 +225,7 @@ int floor_child(const std::string& tree, const std::string& queue, const std::st
 
     Database database = open_queue(queue, synchronous);
     database.exec("CREATE TABLE files (id INTEGER PRIMARY KEY, source TEXT, key TEXT UNIQUE, "
-                  "relative TEXT)");
+                  "relative TEXT, shard INTEGER)");
     start = Clock::now();
     // The scan's inserts, the statement of each size prepared once.
     constexpr std::size_t batch = file_insert_batch;
@@ -238,8 +238,9 @@ int floor_child(const std::string& tree, const std::string& queue, const std::st
         insert->reset();
         for (std::size_t i = 0; i < count; ++i) {
             const auto& [source, key] = folder.files[first + i];
-            const int at = static_cast<int>(3 * i) + 1;
+            const int at = static_cast<int>(4 * i) + 1;
             insert->bind_view(at, source).bind_view(at + 1, key).bind_view(at + 2, folder.relative);
+            insert->bind(at + 3, std::int64_t{1});
         }
         insert->step();
         insert->reset();

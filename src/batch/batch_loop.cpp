@@ -6,6 +6,7 @@
 #include "batch/leftovers.h"
 #include "batch/office_instance.h"
 #include "batch/queue_database.h"
+#include "batch/shard.h"
 #include "batch/source_collection.h"
 #include "batch/supervisor.h"
 #include "model/clean_name.h"
@@ -40,6 +41,14 @@ std::string name_key(const std::filesystem::path& folder, const std::string& sou
     return fold_path_case(normalize(path_utf8(folder / utf8_path(base))));
 }
 
+// The number of queued documents in `shard`.
+std::int64_t shard_total(Database& queue, const Shard& shard) {
+    auto count = queue.prepare("SELECT count(*) FROM files WHERE shard = ?");
+    count.bind(1, std::int64_t{shard.index});
+    count.step();
+    return count.column_int(0);
+}
+
 struct Counters {
     std::int64_t done = 0, success = 0, failed = 0, images = 0;
 };
@@ -56,8 +65,9 @@ void process_queue(BatchWorker& worker, Database& queue, const std::filesystem::
         std::string source, relative;
         {
             auto next = queue.prepare(
-                "SELECT id, source, relative FROM files WHERE id > ? ORDER BY id LIMIT 1");
-            next.bind(1, last_id);
+                "SELECT id, source, relative FROM files WHERE id > ? AND shard = ? ORDER BY id "
+                "LIMIT 1");
+            next.bind(1, last_id).bind(2, std::int64_t{worker.shard.index});
             if (!next.step()) {
                 break;
             }
@@ -150,15 +160,26 @@ void run_batch(BatchWorker& worker) {
         workspace.emplace(system_temp_folder(), "tessvane-batch-");
         workspace_lock.emplace(workspace->path());
         queue = open_queue_database(workspace->path() / "queue.sqlite");
-        const std::int64_t total = collect(queue, worker);
+        std::int64_t total = collect(queue, worker);
+        if (!worker.shard.whole() && total != 0) {
+            const std::int64_t all = total;
+            total = shard_total(queue, worker.shard);
+            worker.update({.total = total});
+            worker.log("扫描完成，共 " + group_digits(all) + " 个文档，其中分片 " +
+                       std::to_string(worker.shard.index) + "/" +
+                       std::to_string(worker.shard.count) + " 有 " + group_digits(total) + " 个。");
+        } else if (total != 0) {
+            worker.log("扫描完成，共 " + group_digits(total) + " 个文档。");
+        }
         if (total == 0) {
             end = End::Empty;
         } else {
             worker.check();
-            worker.log("扫描完成，共 " + group_digits(total) + " 个文档。");
             if (worker.options.report) {
                 std::filesystem::create_directories(utf8_path(worker.output));
-                report.emplace(CsvReport::create(utf8_path(worker.output), report_stamp()));
+                report.emplace(CsvReport::create(utf8_path(worker.output), report_stamp(),
+                                                 worker.shard.whole() ? std::string()
+                                                                      : shard_tag(worker.shard)));
                 worker.update({.report = path_utf8(report->path())});
             }
             worker.update({.phase = Phase::Processing});
