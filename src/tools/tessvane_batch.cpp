@@ -13,7 +13,10 @@
 #include "batch/batch_worker.h"
 #include "batch/child_entry.h"
 #include "batch/input_checks.h"
+#include "batch/report_merge.h"
+#include "batch/shard.h"
 #include "model/options_json.h"
+#include "platform/utf8_path.h"
 #include "render/job_result.h"
 
 #include <QCoreApplication>
@@ -82,6 +85,25 @@ void print_messages(const std::vector<Message>& messages) {
     std::fflush(stderr);
 }
 
+// --merge-reports DIR: joins the shard reports in DIR and prints the merged report's path.
+int merge_reports(const std::string& folder) {
+    try {
+        std::error_code ec;
+        const auto merged = std::filesystem::is_directory(utf8_path(folder), ec)
+                                ? merge_shard_reports(utf8_path(folder))
+                                : std::nullopt;
+        if (!merged) {
+            std::fprintf(stderr, "tessvane-batch: 文件夹中没有分片报告：%s\n", folder.c_str());
+            return 2;
+        }
+        std::cout << path_utf8(*merged) << std::endl;
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tessvane-batch: %s\n", e.what());
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +113,7 @@ int main(int argc, char** argv) {
     nlohmann::ordered_json options_json = nlohmann::ordered_json::object();
     std::string output_text;
     std::vector<std::string> sources;
+    Shard shard;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--options" && i + 1 < argc) {
@@ -100,6 +123,15 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--output" && i + 1 < argc) {
             output_text = argv[++i];
+        } else if (arg == "--shard" && i + 1 < argc) {
+            const auto parsed = parse_shard(argv[++i]);
+            if (!parsed) {
+                return usage("--shard 的值应为 K/N：K 与 N 为整数，1 ≤ K ≤ N ≤ " +
+                             std::to_string(max_shards) + "，收到 " + argv[i]);
+            }
+            shard = *parsed;
+        } else if (arg == "--merge-reports" && i + 1 < argc) {
+            return merge_reports(argv[++i]);
         } else if (arg == "--help" || arg == "-h") {
             return usage("help");
         } else if (arg.rfind("--", 0) == 0) {
@@ -132,6 +164,7 @@ int main(int argc, char** argv) {
     }
 
     BatchWorker worker(std::move(plan.paths), plan.output, options);
+    worker.shard = shard;
     worker.on_outcome = [](const std::string& source, const JobResult& result) {
         nlohmann::ordered_json line = to_json(result);
         line["source"] = source;
