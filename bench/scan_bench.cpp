@@ -182,7 +182,7 @@ int collect_child(const std::string& tree, const std::string& queue,
     options.preserve = true;
     BatchWorker worker({tree}, fs::path(queue).parent_path().string(), options);
     const Clock::time_point start = Clock::now();
-    const std::int64_t total = collect(database, worker);
+    const std::int64_t total = collect(database, worker).all;
     const double seconds = seconds_since(start);
     std::printf("%.6f %lld %ld\n", seconds, static_cast<long long>(total), own_peak_kib());
     return 0;

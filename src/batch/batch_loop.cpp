@@ -41,14 +41,6 @@ std::string name_key(const std::filesystem::path& folder, const std::string& sou
     return fold_path_case(normalize(path_utf8(folder / utf8_path(base))));
 }
 
-// The number of queued documents in `shard`.
-std::int64_t shard_total(Database& queue, const Shard& shard) {
-    auto count = queue.prepare("SELECT count(*) FROM files WHERE shard = ?");
-    count.bind(1, std::int64_t{shard.index});
-    count.step();
-    return count.column_int(0);
-}
-
 struct Counters {
     std::int64_t done = 0, success = 0, failed = 0, images = 0;
 };
@@ -160,12 +152,10 @@ void run_batch(BatchWorker& worker) {
         workspace.emplace(system_temp_folder(), "tessvane-batch-");
         workspace_lock.emplace(workspace->path());
         queue = open_queue_database(workspace->path() / "queue.sqlite");
-        std::int64_t total = collect(queue, worker);
-        if (!worker.shard.whole() && total != 0) {
-            const std::int64_t all = total;
-            total = shard_total(queue, worker.shard);
-            worker.update({.total = total});
-            worker.log("扫描完成，共 " + group_digits(all) + " 个文档，其中分片 " +
+        const ScanCount found = collect(queue, worker);
+        const std::int64_t total = found.shard;
+        if (!worker.shard.whole() && found.all != 0) {
+            worker.log("扫描完成，共 " + group_digits(found.all) + " 个文档，其中分片 " +
                        std::to_string(worker.shard.index) + "/" +
                        std::to_string(worker.shard.count) + " 有 " + group_digits(total) + " 个。");
         } else if (total != 0) {

@@ -153,13 +153,14 @@ public:
           next_dir_(
               database.prepare("SELECT id, path, key, root, prefix FROM dirs WHERE done=0 ORDER "
                                "BY id LIMIT 1")),
-          mark_done_(database.prepare("UPDATE dirs SET done=1 WHERE id=?")), database_(database),
-          transaction_(database) {
+          mark_done_(database.prepare("UPDATE dirs SET done=1 WHERE id=?")),
+          count_shard_(database.prepare("SELECT count(*) FROM files WHERE id > ? AND shard = ?")),
+          database_(database), transaction_(database) {
         inserts_.resize(file_insert_batch);
         waiting_.reserve(file_insert_batch);
     }
 
-    std::int64_t run() {
+    ScanCount run() {
         register_chosen_paths();
         commit();
         while (scan_next_folder()) {
@@ -167,8 +168,8 @@ public:
         }
         insert_waiting_files();
         transaction_.finish();
-        worker_.update({.total = total_});
-        return total_;
+        worker_.update({.total = shard_total_});
+        return {shard_total_, total_};
     }
 
 private:
@@ -345,7 +346,19 @@ private:
         }
         insert.step();
         insert.reset();
-        total_ += database_.changes();
+        const std::int64_t inserted = database_.changes();
+        if (shard_count_ == 1) {
+            shard_total_ += inserted;
+        } else if (inserted != 0) {
+            // Ids are handed out one after another from the last: the new rows are those above
+            // the count before.
+            count_shard_.reset();
+            count_shard_.bind(1, total_).bind(2, std::int64_t{worker_.shard.index});
+            count_shard_.step();
+            shard_total_ += count_shard_.column_int(0);
+            count_shard_.reset();
+        }
+        total_ += inserted;
         waiting_.clear();
     }
 
@@ -371,9 +384,9 @@ private:
             return;
         }
         insert_waiting_files();
-        worker_.update({.total = total_,
+        worker_.update({.total = shard_total_,
                         .current = "已检查 " + group_digits(scanned_) + " 个文件，找到 " +
-                                   group_digits(total_) + " 个文档"});
+                                   group_digits(shard_total_) + " 个文档"});
         commit();
         last_report_ = now;
         reported_ = true;
@@ -386,6 +399,7 @@ private:
     Statement insert_dir_;
     Statement next_dir_;
     Statement mark_done_;
+    Statement count_shard_;
     Database& database_;
     ScanTransaction transaction_;
     struct WaitingFile {
@@ -397,7 +411,8 @@ private:
     std::vector<WaitingFile> waiting_;              // passed the filter, not yet inserted
     std::vector<std::optional<Statement>> inserts_; // [n - 1]: the insert of n files
     FolderReader reader_;
-    std::int64_t total_ = 0;
+    std::int64_t total_ = 0;       // every queued document
+    std::int64_t shard_total_ = 0; // the queued documents of worker.shard
     std::int64_t scanned_ = 0;
     bool reported_ = false;
     Clock::time_point last_report_{};
@@ -414,7 +429,7 @@ std::string file_insert_sql(std::size_t rows) {
     return sql;
 }
 
-std::int64_t collect(Database& database, BatchWorker& worker) {
+ScanCount collect(Database& database, BatchWorker& worker) {
     database.exec(schema);
     return Scan(database, worker).run();
 }

@@ -10,13 +10,19 @@ namespace tessvane {
 class BatchWorker;
 class Database;
 
+struct ScanCount {
+    std::int64_t shard = 0; // queued documents of worker.shard: those the batch converts
+    std::int64_t all = 0;   // queued documents of every shard; `shard` when there is one only
+};
+
 // Creates the queue schema (tables files, dirs, names), queues every document of
 // worker.paths once (breadth-first, links inside folders never followed), logs unreadable
-// paths, keeps worker state `total`/`current` up to date, and returns the number of queued
-// documents. Throws Cancelled on a stop. Every document is queued with its shard of
-// worker.shard.count (shard.h), whichever shard this batch converts: a document that two chosen
-// paths reach is queued once, by the first, on every machine alike.
-std::int64_t collect(Database& database, BatchWorker& worker);
+// paths, keeps worker state `total`/`current` up to date (both count the documents of
+// worker.shard), and returns the number of queued documents. Throws Cancelled on a stop. Every
+// document is queued with its shard of worker.shard.count (shard.h), whichever shard this batch
+// converts: a document that two chosen paths reach is queued once, by the first, on every
+// machine alike.
+ScanCount collect(Database& database, BatchWorker& worker);
 
 // Files that pass the filter are inserted this many at a time, by one statement with as many
 // rows: most of the cost of a one-row insert is the statement's own start and end.

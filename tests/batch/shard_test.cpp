@@ -33,14 +33,20 @@ std::map<std::string, int> scan_shards(const fs::path& root, const std::vector<f
     BatchWorker worker(paths, (root / "out").string(), options);
     worker.shard = Shard{1, count};
     Database database = Database::open(queue);
-    collect(database, worker);
+    const ScanCount found = collect(database, worker);
     std::map<std::string, int> shards;
+    std::int64_t first = 0;
     Statement rows = database.prepare("SELECT source, shard FROM files ORDER BY id");
     while (rows.step()) {
         const std::string relative =
             fs::path(rows.column_text(0)).lexically_relative(root).generic_string();
         shards[relative] = static_cast<int>(rows.column_int(1));
+        first += rows.column_int(1) == 1 ? 1 : 0;
     }
+    // The batch counts the documents of its own shard, during the scan as after it.
+    EXPECT_EQ(found.all, static_cast<std::int64_t>(shards.size()));
+    EXPECT_EQ(found.shard, first);
+    EXPECT_EQ(worker.snapshot().state.total, first);
     return shards;
 }
 
