@@ -182,7 +182,7 @@ int collect_child(const std::string& tree, const std::string& queue,
     options.preserve = true;
     BatchWorker worker({tree}, fs::path(queue).parent_path().string(), options);
     const Clock::time_point start = Clock::now();
-    const std::int64_t total = collect(database, worker);
+    const std::int64_t total = collect(database, worker).all;
     const double seconds = seconds_since(start);
     std::printf("%.6f %lld %ld\n", seconds, static_cast<long long>(total), own_peak_kib());
     return 0;
@@ -225,7 +225,7 @@ int floor_child(const std::string& tree, const std::string& queue, const std::st
 
     Database database = open_queue(queue, synchronous);
     database.exec("CREATE TABLE files (id INTEGER PRIMARY KEY, source TEXT, key TEXT UNIQUE, "
-                  "relative TEXT)");
+                  "relative TEXT, shard INTEGER)");
     start = Clock::now();
     // The scan's inserts, the statement of each size prepared once.
     constexpr std::size_t batch = file_insert_batch;
@@ -238,8 +238,9 @@ int floor_child(const std::string& tree, const std::string& queue, const std::st
         insert->reset();
         for (std::size_t i = 0; i < count; ++i) {
             const auto& [source, key] = folder.files[first + i];
-            const int at = static_cast<int>(3 * i) + 1;
+            const int at = static_cast<int>(4 * i) + 1;
             insert->bind_view(at, source).bind_view(at + 1, key).bind_view(at + 2, folder.relative);
+            insert->bind(at + 3, std::int64_t{1});
         }
         insert->step();
         insert->reset();

@@ -6,6 +6,7 @@
 #include "batch/leftovers.h"
 #include "batch/office_instance.h"
 #include "batch/queue_database.h"
+#include "batch/shard.h"
 #include "batch/source_collection.h"
 #include "batch/supervisor.h"
 #include "model/clean_name.h"
@@ -56,8 +57,9 @@ void process_queue(BatchWorker& worker, Database& queue, const std::filesystem::
         std::string source, relative;
         {
             auto next = queue.prepare(
-                "SELECT id, source, relative FROM files WHERE id > ? ORDER BY id LIMIT 1");
-            next.bind(1, last_id);
+                "SELECT id, source, relative FROM files WHERE id > ? AND shard = ? ORDER BY id "
+                "LIMIT 1");
+            next.bind(1, last_id).bind(2, std::int64_t{worker.shard.index});
             if (!next.step()) {
                 break;
             }
@@ -150,15 +152,24 @@ void run_batch(BatchWorker& worker) {
         workspace.emplace(system_temp_folder(), "tessvane-batch-");
         workspace_lock.emplace(workspace->path());
         queue = open_queue_database(workspace->path() / "queue.sqlite");
-        const std::int64_t total = collect(queue, worker);
+        const ScanCount found = collect(queue, worker);
+        const std::int64_t total = found.shard;
+        if (!worker.shard.whole() && found.all != 0) {
+            worker.log("扫描完成，共 " + group_digits(found.all) + " 个文档，其中分片 " +
+                       std::to_string(worker.shard.index) + "/" +
+                       std::to_string(worker.shard.count) + " 有 " + group_digits(total) + " 个。");
+        } else if (total != 0) {
+            worker.log("扫描完成，共 " + group_digits(total) + " 个文档。");
+        }
         if (total == 0) {
             end = End::Empty;
         } else {
             worker.check();
-            worker.log("扫描完成，共 " + group_digits(total) + " 个文档。");
             if (worker.options.report) {
                 std::filesystem::create_directories(utf8_path(worker.output));
-                report.emplace(CsvReport::create(utf8_path(worker.output), report_stamp()));
+                report.emplace(CsvReport::create(utf8_path(worker.output), report_stamp(),
+                                                 worker.shard.whole() ? std::string()
+                                                                      : shard_tag(worker.shard)));
                 worker.update({.report = path_utf8(report->path())});
             }
             worker.update({.phase = Phase::Processing});

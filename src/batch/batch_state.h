@@ -24,7 +24,8 @@ const char* phase_text(Phase phase);
 
 struct BatchState {
     Phase phase = Phase::Preparing;
-    std::int64_t total = 0;   // documents queued; grows while the scan runs
+    std::int64_t total = 0;   // documents queued; grows while the scan runs. A batch of one
+                              // shard counts those of its shard only.
     std::int64_t done = 0;    // documents finished with success or failure
     std::int64_t success = 0; // documents finished with success
     std::int64_t failed = 0;  // documents finished with failure

@@ -3,6 +3,7 @@
 // polls, and a bounded log of messages.
 
 #include "batch/batch_state.h"
+#include "batch/shard.h"
 #include "model/limits.h"
 #include "model/options.h"
 
@@ -67,6 +68,9 @@ public:
     std::vector<std::string> child_command;
     // The memory ceiling of each document-job child in bytes (0: none); see limits.h.
     std::uint64_t memory_limit = limits::job_memory_limit;
+    // The part of the batch this run converts (shard.h): every source is scanned, and only the
+    // documents of this shard are converted, counted in `total` and reported. Set before start().
+    Shard shard;
     // Destination folders already cleared of killed batches' staging folders (worker thread).
     std::set<std::string> swept_outputs;
 

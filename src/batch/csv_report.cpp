@@ -50,10 +50,29 @@ std::string report_stamp() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")).toStdString();
 }
 
-CsvReport CsvReport::create(const std::filesystem::path& folder, const std::string& stamp) {
+const std::vector<std::string>& report_columns() {
+    static const std::vector<std::string> columns = {
+        "源文件", "状态",     "输出目录", "输出文件（最多20项）", "图片数", "页数",
+        "耗时秒", "转换引擎", "说明"};
+    return columns;
+}
+
+std::string csv_line(const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) {
+            line += ',';
+        }
+        line += csv_field(fields[i]);
+    }
+    return line + "\r\n";
+}
+
+CsvReport CsvReport::create(const std::filesystem::path& folder, const std::string& stamp,
+                            const std::string& tag) {
     for (int n = 1;; ++n) {
         const std::string name =
-            "转换报告_" + stamp + (n == 1 ? std::string() : "_" + std::to_string(n)) + ".csv";
+            "转换报告_" + stamp + tag + (n == 1 ? std::string() : "_" + std::to_string(n)) + ".csv";
         const auto path = folder / utf8_path(name);
         std::FILE* file = create_exclusive(path);
         if (file == nullptr) {
@@ -64,8 +83,7 @@ CsvReport CsvReport::create(const std::filesystem::path& folder, const std::stri
         }
         CsvReport report(file, path);
         std::fputs("\xEF\xBB\xBF", file);
-        report.write_row({"源文件", "状态", "输出目录", "输出文件（最多20项）", "图片数", "页数",
-                          "耗时秒", "转换引擎", "说明"});
+        report.write_row(report_columns());
         return report;
     }
 }
@@ -85,14 +103,7 @@ void CsvReport::close() noexcept {
 }
 
 void CsvReport::write_row(const std::vector<std::string>& fields) {
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) {
-            line += ',';
-        }
-        line += csv_field(fields[i]);
-    }
-    line += "\r\n";
+    const std::string line = csv_line(fields);
     if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) {
         throw_system_error("写入报告 " + path_utf8(path_), errno);
     }

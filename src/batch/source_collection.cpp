@@ -3,6 +3,7 @@
 #include "base/system_error_text.h"
 #include "batch/batch_worker.h"
 #include "batch/folder_reader.h"
+#include "batch/shard.h"
 #include "model/clean_name.h"
 #include "model/digits.h"
 #include "model/document_types.h"
@@ -36,7 +37,7 @@ constexpr auto progress_interval = std::chrono::milliseconds(200);
 constexpr char separator = static_cast<char>(fs::path::preferred_separator);
 
 const char* const schema = "CREATE TABLE files (id INTEGER PRIMARY KEY, source TEXT, key TEXT "
-                           "UNIQUE, relative TEXT);"
+                           "UNIQUE, relative TEXT, shard INTEGER);"
                            "CREATE TABLE dirs (id INTEGER PRIMARY KEY, path TEXT, key TEXT UNIQUE, "
                            "root TEXT, prefix TEXT, done INTEGER DEFAULT 0);"
                            "CREATE INDEX pending_dirs ON dirs(done, id);"
@@ -146,18 +147,20 @@ public:
     Scan(Database& database, BatchWorker& worker)
         : worker_(worker), allowed_(allowed_extensions(worker.options.file_group)),
           preserve_(worker.options.recursive && worker.options.preserve),
+          shard_count_(worker.shard.count),
           insert_dir_(database.prepare(
               "INSERT OR IGNORE INTO dirs(path, key, root, prefix) VALUES (?, ?, ?, ?)")),
           next_dir_(
               database.prepare("SELECT id, path, key, root, prefix FROM dirs WHERE done=0 ORDER "
                                "BY id LIMIT 1")),
-          mark_done_(database.prepare("UPDATE dirs SET done=1 WHERE id=?")), database_(database),
-          transaction_(database) {
+          mark_done_(database.prepare("UPDATE dirs SET done=1 WHERE id=?")),
+          count_shard_(database.prepare("SELECT count(*) FROM files WHERE id > ? AND shard = ?")),
+          database_(database), transaction_(database) {
         inserts_.resize(file_insert_batch);
         waiting_.reserve(file_insert_batch);
     }
 
-    std::int64_t run() {
+    ScanCount run() {
         register_chosen_paths();
         commit();
         while (scan_next_folder()) {
@@ -165,8 +168,8 @@ public:
         }
         insert_waiting_files();
         transaction_.finish();
-        worker_.update({.total = total_});
-        return total_;
+        worker_.update({.total = shard_total_});
+        return {shard_total_, total_};
     }
 
 private:
@@ -187,8 +190,8 @@ private:
             std::error_code ec;
             if (fs::is_regular_file(chosen, ec)) {
                 add_file(
-                    path_utf8(chosen.filename()), std::string(), [&] { return path; },
-                    [&] { return normalize(path); });
+                    path_utf8(chosen.filename()), std::string(), std::string(),
+                    [&] { return path; }, [&] { return normalize(path); });
             } else if (fs::is_directory(chosen, ec)) {
                 std::string prefix;
                 if (prefixed) {
@@ -237,9 +240,10 @@ private:
     void scan_folder(const std::string& path, const std::string& key, const std::string& root,
                      const std::string& prefix, const std::optional<FolderListing>& listing) {
         const std::string relative = relative_folder(path, root, prefix);
+        const std::string shard_folder = shard_count_ > 1 ? folder_below_root(path, root) : "";
         const auto visit = [&](const FolderEntry& entry) {
             worker_.check();
-            examine(entry, path, key, root, prefix, relative);
+            examine(entry, path, key, root, prefix, relative, shard_folder);
             report_progress();
         };
         std::error_code ec;
@@ -258,7 +262,8 @@ private:
 
     // One entry of the folder at `folder` whose key is `folder_key`. Links are never followed.
     void examine(const FolderEntry& entry, const std::string& folder, const std::string& folder_key,
-                 const std::string& root, const std::string& prefix, const std::string& relative) {
+                 const std::string& root, const std::string& prefix, const std::string& relative,
+                 const std::string& shard_folder) {
         if (entry.error) {
             worker_.log("无法读取 " + child_path(folder, entry.name) + "：" +
                             system_error_text(entry.error),
@@ -267,7 +272,7 @@ private:
         }
         if (entry.kind == EntryKind::File) {
             add_file(
-                entry.name, relative, [&] { return child_path(folder, entry.name); },
+                entry.name, relative, shard_folder, [&] { return child_path(folder, entry.name); },
                 [&] { return entry_key(folder_key, entry.name); });
         } else if (entry.kind == EntryKind::Folder && worker_.options.recursive) {
             insert_dir_.run(
@@ -294,17 +299,30 @@ private:
         return prefix + separator + relative;
     }
 
+    // The path of the folder at `path` below its chosen folder `root` followed by a separator,
+    // or "" for the chosen folder itself: what a file's name is appended to for its shard.
+    static std::string folder_below_root(const std::string& path, const std::string& root) {
+        if (path == root) {
+            return std::string();
+        }
+        const std::string below = path_utf8(utf8_path(path).lexically_relative(utf8_path(root)));
+        return below.empty() || below == "." ? std::string() : below + separator;
+    }
+
     // Offers the file `name` to the queue; `path_of` and `key_of` give its path and identity
-    // key, asked for only when the file passes the filter.
+    // key, asked for only when the file passes the filter. `shard_folder` + `name` is its path
+    // relative to its chosen folder, which its shard is computed from.
     template <typename PathOf, typename KeyOf>
-    void add_file(std::string_view name, const std::string& relative, const PathOf& path_of,
-                  const KeyOf& key_of) {
+    void add_file(std::string_view name, const std::string& relative,
+                  const std::string& shard_folder, const PathOf& path_of, const KeyOf& key_of) {
         worker_.check();
         ++scanned_;
         if (allowed_.count(extension_of(name)) == 0 || name.rfind("~$", 0) == 0) {
             return;
         }
-        waiting_.push_back({path_of(), key_of(), relative});
+        const int shard =
+            shard_count_ > 1 ? shard_of(shard_folder + std::string(name), shard_count_) : 1;
+        waiting_.push_back({path_of(), key_of(), relative, shard});
         if (waiting_.size() == file_insert_batch) {
             insert_waiting_files();
         }
@@ -322,12 +340,25 @@ private:
         for (const WaitingFile& file : waiting_) {
             insert.bind_view(position, file.path)
                 .bind_view(position + 1, file.key)
-                .bind_view(position + 2, file.relative);
-            position += 3;
+                .bind_view(position + 2, file.relative)
+                .bind(position + 3, std::int64_t{file.shard});
+            position += 4;
         }
         insert.step();
         insert.reset();
-        total_ += database_.changes();
+        const std::int64_t inserted = database_.changes();
+        if (shard_count_ == 1) {
+            shard_total_ += inserted;
+        } else if (inserted != 0) {
+            // Ids are handed out one after another from the last: the new rows are those above
+            // the count before.
+            count_shard_.reset();
+            count_shard_.bind(1, total_).bind(2, std::int64_t{worker_.shard.index});
+            count_shard_.step();
+            shard_total_ += count_shard_.column_int(0);
+            count_shard_.reset();
+        }
+        total_ += inserted;
         waiting_.clear();
     }
 
@@ -353,9 +384,9 @@ private:
             return;
         }
         insert_waiting_files();
-        worker_.update({.total = total_,
+        worker_.update({.total = shard_total_,
                         .current = "已检查 " + group_digits(scanned_) + " 个文件，找到 " +
-                                   group_digits(total_) + " 个文档"});
+                                   group_digits(shard_total_) + " 个文档"});
         commit();
         last_report_ = now;
         reported_ = true;
@@ -364,20 +395,24 @@ private:
     BatchWorker& worker_;
     const std::set<std::string>& allowed_;
     const bool preserve_;
+    const int shard_count_;
     Statement insert_dir_;
     Statement next_dir_;
     Statement mark_done_;
+    Statement count_shard_;
     Database& database_;
     ScanTransaction transaction_;
     struct WaitingFile {
         std::string path;
         std::string key;
         std::string relative;
+        int shard;
     };
     std::vector<WaitingFile> waiting_;              // passed the filter, not yet inserted
     std::vector<std::optional<Statement>> inserts_; // [n - 1]: the insert of n files
     FolderReader reader_;
-    std::int64_t total_ = 0;
+    std::int64_t total_ = 0;       // every queued document
+    std::int64_t shard_total_ = 0; // the queued documents of worker.shard
     std::int64_t scanned_ = 0;
     bool reported_ = false;
     Clock::time_point last_report_{};
@@ -386,14 +421,15 @@ private:
 } // namespace
 
 std::string file_insert_sql(std::size_t rows) {
-    std::string sql = "INSERT OR IGNORE INTO files(source, key, relative) VALUES (?, ?, ?)";
+    std::string sql =
+        "INSERT OR IGNORE INTO files(source, key, relative, shard) VALUES (?, ?, ?, ?)";
     for (std::size_t i = 1; i < rows; ++i) {
-        sql += ", (?, ?, ?)";
+        sql += ", (?, ?, ?, ?)";
     }
     return sql;
 }
 
-std::int64_t collect(Database& database, BatchWorker& worker) {
+ScanCount collect(Database& database, BatchWorker& worker) {
     database.exec(schema);
     return Scan(database, worker).run();
 }

@@ -135,8 +135,21 @@ BatchRequest read_batch_arguments(const std::vector<std::string>& args) {
             request.action = BatchRequest::Action::Version;
             return request;
         }
+        if (flag == "--merge-reports") {
+            request.merge_folder = value();
+            request.action = BatchRequest::Action::MergeReports;
+            return request;
+        }
         if (flag == "--output" || flag == "-o") {
             request.output = value();
+        } else if (flag == "--shard") {
+            const std::string text = value();
+            const auto shard = parse_shard(text);
+            if (!shard) {
+                throw Error("--shard 的值应为 K/N：K 与 N 为整数，1 ≤ K ≤ N ≤ " +
+                            std::to_string(max_shards) + "，收到 " + text);
+            }
+            request.shard = *shard;
         } else if (flag == "--quiet" || flag == "-q") {
             no_value();
             request.quiet = true;

@@ -5,6 +5,7 @@
 // over earlier ones, and the strict options reader checks that object once, so that every
 // value is refused with the option table's own message.
 
+#include "batch/shard.h"
 #include "model/options.h"
 #include "model/options_fields.h"
 
@@ -17,18 +18,20 @@
 namespace tessvane {
 
 struct BatchRequest {
-    enum class Action { Run, Help, Version };
+    enum class Action { Run, Help, Version, MergeReports };
     Action action = Action::Run;
+    std::string merge_folder; // MergeReports: the folder of the shard reports
     nlohmann::ordered_json options = nlohmann::ordered_json::object();
     std::string output;
     std::vector<std::string> sources;
     bool quiet = false;
+    Shard shard; // --shard K/N; the whole batch (1/1) when not given
 };
 
-// Reads the arguments after the program's name. `--help` and `--version` end the reading where
-// they stand. Fails (Error with the text for the user) on an unknown flag, a flag without its
-// value, or an options text or file that cannot be read; the option values themselves are
-// checked by request_options().
+// Reads the arguments after the program's name. `--help`, `--version` and `--merge-reports DIR`
+// end the reading where they stand. Fails (Error with the text for the user) on an unknown flag, a
+// flag without its value, or an options text or file that cannot be read; the option values
+// themselves are checked by request_options().
 BatchRequest read_batch_arguments(const std::vector<std::string>& args);
 
 // The options of a request: the defaults with every option it gives. Fails (Error) with the

@@ -97,6 +97,18 @@ std::vector<FlagDoc> general_flag_docs() {
          {},
          false},
         {{"--options-file"}, "FILE", "从文件读取同样的 JSON 对象", "", {}, true},
+        {{"--shard"},
+         "K/N",
+         "只转换第 K 份（共 N 份）：按文档在所选文件夹下的相对路径分份，多台机器各跑一份",
+         "",
+         {},
+         false},
+        {{"--merge-reports"},
+         "DIR",
+         "把 DIR 中各分片的 CSV 报告合并为一份，打印合并后的路径并退出",
+         "",
+         {},
+         true},
         {{"-q", "--quiet"}, "", "标准错误上只写错误和最后的汇总行", "", {}, false},
         {{"-h", "--help"}, "", "显示本帮助并退出", "", {}, false},
         {{"-V", "--version"}, "", "显示版本并退出", "", {}, false},
@@ -106,8 +118,8 @@ std::vector<FlagDoc> general_flag_docs() {
 std::vector<ExitStatusDoc> exit_status_docs() {
     return {
         {"0", "每个文档都已转换"},
-        {"1", "有文档失败，或批次异常结束"},
-        {"2", "用法或选项错误（什么都没有开始）"},
+        {"1", "有文档失败，或批次异常结束；--merge-reports 时有报告读不出（什么都没有写）"},
+        {"2", "用法或选项错误（什么都没有开始）；--merge-reports 时文件夹中没有分片报告"},
         {"129/130/143", "被 SIGHUP/SIGINT/SIGTERM 停止"},
     };
 }

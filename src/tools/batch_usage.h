@@ -25,7 +25,8 @@ struct ExitStatusDoc {
     std::string meaning;
 };
 
-// The flags that are not options: output folder, options text and file, quiet, help, version.
+// The flags that are not options: output folder, options text and file, shard, merging the
+// shards' reports, quiet, help, version.
 std::vector<FlagDoc> general_flag_docs();
 // One row for each option field, in table order.
 std::vector<FlagDoc> option_flag_docs();

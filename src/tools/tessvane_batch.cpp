@@ -1,7 +1,8 @@
 // tessvane-batch: converts documents without a window, for scripts, benchmarks, tests and
 // reviews.
 //
-//   tessvane-batch [OPTION...] -o DIR SOURCE...      (--help lists every option)
+//   tessvane-batch [OPTION...] [--shard K/N] -o DIR SOURCE...   (--help lists every option)
+//   tessvane-batch --merge-reports DIR
 //
 // stdout: one JSON line per document (its result record plus "source"), then one JSON line with
 // the batch state. stderr: log lines "HH:MM:SS LEVEL text"; on a terminal instead one progress
@@ -15,7 +16,10 @@
 #include "batch/batch_worker.h"
 #include "batch/child_entry.h"
 #include "batch/input_checks.h"
+#include "batch/report_merge.h"
+#include "batch/shard.h"
 #include "model/options_json.h"
+#include "platform/utf8_path.h"
 #include "render/job_result.h"
 #include "tools/batch_arguments.h"
 #include "tools/batch_progress.h"
@@ -144,6 +148,25 @@ private:
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
+// --merge-reports DIR: joins the shard reports in DIR and prints the merged report's path.
+int merge_reports(const std::string& folder) {
+    try {
+        std::error_code ec;
+        const auto merged = std::filesystem::is_directory(utf8_path(folder), ec)
+                                ? merge_shard_reports(utf8_path(folder))
+                                : std::nullopt;
+        if (!merged) {
+            std::fprintf(stderr, "tessvane-batch: 文件夹中没有分片报告：%s\n", folder.c_str());
+            return 2;
+        }
+        std::cout << path_utf8(*merged) << std::endl;
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tessvane-batch: %s\n", e.what());
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -157,6 +180,9 @@ int main(int argc, char** argv) {
         if (request.action == BatchRequest::Action::Help) {
             std::fputs(help_text().c_str(), stdout);
             return 0;
+        }
+        if (request.action == BatchRequest::Action::MergeReports) {
+            return merge_reports(request.merge_folder);
         }
         if (request.action == BatchRequest::Action::Version) {
             std::printf("%s\n", version_text().c_str());
@@ -186,6 +212,7 @@ int main(int argc, char** argv) {
     }
 
     BatchWorker worker(std::move(plan.paths), plan.output, options);
+    worker.shard = request.shard;
     worker.on_outcome = [](const std::string& source, const JobResult& result) {
         nlohmann::ordered_json line = to_json(result);
         line["source"] = source;

@@ -76,7 +76,7 @@ protected:
         Collected result;
         {
             Database database = Database::open(queue);
-            result.total = collect(database, worker);
+            result.total = collect(database, worker).shard;
         }
         // Read back through a fresh connection: only committed rows are seen.
         Database reader = Database::open(queue);

@@ -161,6 +161,9 @@ TEST(BatchArguments, MalformedCommandLinesAreRefused) {
         {{"--no-report=true"}, "--no-report 不带值。"},
         {{"--quiet=1"}, "--quiet 不带值。"},
         {{"--options", "{"}, "--options is not valid JSON"},
+        {{"--shard", "5/4"}, "--shard 的值应为 K/N：K 与 N 为整数，1 ≤ K ≤ N ≤ 1000000，收到 5/4"},
+        {{"--shard=0/4"}, "--shard 的值应为 K/N：K 与 N 为整数，1 ≤ K ≤ N ≤ 1000000，收到 0/4"},
+        {{"--merge-reports"}, "--merge-reports 需要一个值。"},
         {{"--options-file", (dir / "missing.json").string()},
          "无法读取选项文件：" + (dir / "missing.json").string()},
     };
@@ -190,4 +193,16 @@ TEST(BatchArguments, LaterOptionsOverrideEarlierOnes) {
                   read_batch_arguments({"--options-file", (dir / "bad.json").string()});
               }),
               "--options-file " + (dir / "bad.json").string() + " is not valid JSON");
+}
+
+TEST(BatchArguments, ShardAndReportMergingAreRead) {
+    const BatchRequest whole = read_batch_arguments({"-o", "out", "in"});
+    EXPECT_EQ(whole.shard, (Shard{1, 1}));
+    const BatchRequest part = read_batch_arguments({"--shard=3/16", "-o", "out", "in"});
+    EXPECT_EQ(part.shard, (Shard{3, 16}));
+    EXPECT_EQ(part.action, BatchRequest::Action::Run);
+    // The merge ends the reading: what follows it is not read.
+    const BatchRequest merge = read_batch_arguments({"--merge-reports", "reports", "--frobnicate"});
+    EXPECT_EQ(merge.action, BatchRequest::Action::MergeReports);
+    EXPECT_EQ(merge.merge_folder, "reports");
 }

@@ -5,23 +5,60 @@
 #include "platform/utf8_path.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
 #include <unistd.h>
 
 namespace tessvane {
 
-OwnerLock::OwnerLock(const std::filesystem::path& folder) {
-    const std::filesystem::path file = folder / file_name;
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+namespace {
+
+// The existing file at `path`, open and exclusively locked, or -1 with errno set.
+int open_locked(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-        throw_system_error(path_utf8(file), errno);
+        return -1;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int code = errno;
         ::close(fd);
-        throw_system_error(path_utf8(file), code);
+        errno = code;
+        return -1;
     }
+    return fd;
+}
+
+} // namespace
+
+// The lock file is locked under a name of its own and only then linked to its real name, so that
+// nobody ever finds it unlocked: a process clearing leftovers beside this one (several batches
+// may share a destination) would otherwise take the folder for abandoned, or hold its lock just
+// when this one takes it.
+OwnerLock::OwnerLock(const std::filesystem::path& folder) {
+    const std::filesystem::path file = folder / file_name;
+    std::string unnamed = (folder / (std::string(file_name) + ".XXXXXX")).native();
+    int fd = ::mkostemp(unnamed.data(), O_CLOEXEC);
+    if (fd < 0) {
+        throw_system_error(path_utf8(file), errno);
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::link(unnamed.c_str(), file.c_str()) != 0) {
+        const int code = errno;
+        ::close(fd);
+        ::unlink(unnamed.c_str());
+        if (code != EEXIST) {
+            throw_system_error(path_utf8(file), code);
+        }
+        // A lock file is there already: this process holds it only when nobody else does.
+        fd = open_locked(file);
+        if (fd < 0) {
+            throw_system_error(path_utf8(file), errno);
+        }
+        handle_ = fd;
+        return;
+    }
+    ::unlink(unnamed.c_str());
     handle_ = fd;
 }
 
