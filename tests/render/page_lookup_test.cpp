@@ -51,6 +51,27 @@ struct Written {
     std::vector<int> page_objects; // in page order
 };
 
+// Writes `objects` (numbered from 1, the first the catalogue) as a PDF with a correct
+// cross-reference table.
+void write_objects(const std::filesystem::path& path, const std::vector<std::string>& objects) {
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    char entry[32];
+    for (std::size_t offset : offsets) {
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    write_file(path, pdf);
+}
+
 // Writes the tree as a PDF with a correct cross-reference table. `count` overrides the root's
 // /Count when not negative.
 Written write_tree(const std::filesystem::path& path, const Node& root, int count = -1) {
@@ -88,22 +109,7 @@ Written write_tree(const std::filesystem::path& path, const Node& root, int coun
     };
     emit(root, 0);
 
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    char entry[32];
-    for (std::size_t offset : offsets) {
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        pdf += entry;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    write_file(path, pdf);
+    write_objects(path, objects);
     return written;
 }
 
@@ -257,8 +263,6 @@ TEST(PageLookup, SizesFromThePageObjectMatchTheLoadedPages) {
         "", // inherits the tree's box and rotation
         "/MediaBox [0 0 0 0]",
     };
-    std::string pdf = "%PDF-1.6\n";
-    std::vector<std::size_t> offsets;
     std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>"};
     std::string kids;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -269,21 +273,8 @@ TEST(PageLookup, SizesFromThePageObjectMatchTheLoadedPages) {
     for (const std::string& entry : entries) {
         objects.push_back("<< /Type /Page /Parent 2 0 R " + entry + " >>");
     }
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    char line[32];
-    for (std::size_t offset : offsets) {
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     TestDir dir;
-    write_file(dir / "boxes.pdf", pdf);
+    write_objects(dir / "boxes.pdf", objects);
 
     mupdf::Context context;
     mupdf::Document document(context, dir / "boxes.pdf");
