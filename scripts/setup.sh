@@ -29,8 +29,9 @@ run_packages=(
   # fonts: Latin and CJK glyphs for typeset text and test documents; the URW clones of the
   # common PostScript/Windows families, as many desktops have them
   fontconfig fonts-dejavu-core fonts-noto-cjk fonts-wqy-microhei fonts-urw-base35
-  # Qt's own translations: its dialogs and buttons in the window's language
-  qttranslations5-l10n
+  # Qt's own translations: its dialogs and buttons in the window's language; lupdate and
+  # lrelease, which compile the program's English catalogue into its resources
+  qttranslations5-l10n qttools5-dev-tools qttools5-dev
   # headless browser that prints HTML sources to PDF
   chromium
   # office engine: converts Word, spreadsheet and presentation files to PDF; its Python bridge

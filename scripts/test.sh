@@ -5,6 +5,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$here/scripts/setup.sh" test
 bash "$here/scripts/check-layers.sh"
 bash "$here/scripts/check-format.sh"
+bash "$here/scripts/update-translations.sh" --check
 cd "$here/build"
 ctest --output-on-failure --no-tests=error -j "$(nproc)" "$@"
 # The engine's tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.

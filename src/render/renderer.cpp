@@ -70,6 +70,7 @@
 #include "render/renderer.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "model/document_types.h"
 #include "model/image_format.h"
 #include "model/limits.h"
@@ -107,7 +108,7 @@ Plan plan_pages(mupdf::Document& document, Database& database, JobContext& conte
         plan.selected_count += last - first + 1;
     }
     if (plan.selected_count == 0) {
-        throw Error("文档没有可转换的页面，或页码范围超出文档页数。");
+        throw Error(text(Texts::tr("文档没有可转换的页面，或页码范围超出文档页数。")));
     }
     database.exec("CREATE TABLE pages (seq INTEGER PRIMARY KEY, idx INTEGER, scale REAL, "
                   "width INTEGER, height INTEGER)");
@@ -122,7 +123,7 @@ Plan plan_pages(mupdf::Document& document, Database& database, JobContext& conte
             ++seq;
             const mupdf::Rect rect = document.page_bounds(index);
             if (!(rect.width() > 0) || !(rect.height() > 0)) {
-                throw Error("第 " + std::to_string(index + 1) + " 页尺寸无效。");
+                throw Error(text(Texts::tr("第 %1 页尺寸无效。"), index + 1));
             }
             const float scale = sizing == Sizing::width ? static_cast<float>(o.width) / rect.width()
                                                         : static_cast<float>(o.dpi) / 72.0f;
@@ -130,25 +131,25 @@ Plan plan_pages(mupdf::Document& document, Database& database, JobContext& conte
             const std::int64_t width = bounds.width();
             const std::int64_t height = bounds.height();
             if (width <= 0 || height <= 0) {
-                throw Error("第 " + std::to_string(index + 1) +
-                            " 页过小，按当前宽度或 DPI 不足 1 像素，无法转换。");
+                throw Error(
+                    text(Texts::tr("第 %1 页过小，按当前宽度或 DPI 不足 1 像素，无法转换。"),
+                         index + 1));
             }
             if (width > limits::max_page_width || height > limits::max_page_height) {
-                throw Error("单页尺寸过大，请降低输出宽度或 DPI。");
+                throw Error(text(Texts::tr("单页尺寸过大，请降低输出宽度或 DPI。")));
             }
             insert.run({seq, std::int64_t{index}, static_cast<double>(scale), width, height});
             document.release_unused_objects();
             plan.canvas_width = std::max(plan.canvas_width, width);
             plan.total_height += height;
             context.progress(0.2 + 0.05 * static_cast<double>(seq) / plan.selected_count,
-                             "读取页面 · " + std::to_string(seq) + "/" +
-                                 std::to_string(plan.selected_count));
+                             text(Texts::tr("读取页面 · %1/%2"), seq, plan.selected_count));
         }
     }
     database.exec("COMMIT");
     plan.canvas_width += 2 * std::int64_t{o.padding};
     if (plan.canvas_width > limits::max_canvas_width) {
-        throw Error("长图总宽度超过 32768 像素，请减小宽度或外边距。");
+        throw Error(text(Texts::tr("长图总宽度超过 32768 像素，请减小宽度或外边距。")));
     }
     return plan;
 }
@@ -161,7 +162,7 @@ void check_free_space(const Plan& plan, const std::filesystem::path& stage, cons
     const std::int64_t needed =
         std::min(estimate, limits::free_space_cap) + limits::free_space_reserve;
     if (free_space(stage) < needed) {
-        throw Error("保存目录可用空间不足。");
+        throw Error(text(Texts::tr("保存目录可用空间不足。")));
     }
 }
 
@@ -271,8 +272,7 @@ void render_pages(mupdf::Document& document, Database& database, ImageSink& sink
         }
         context.progress(0.25 + 0.7 * static_cast<double>(rows_done) /
                                     static_cast<double>(plan.total_height),
-                         "渲染页面 · " + std::to_string(current.seq) + "/" +
-                             std::to_string(plan.selected_count));
+                         text(Texts::tr("渲染页面 · %1/%2"), current.seq, plan.selected_count));
         pages.pop_front();
     }
     sink.blank(o.padding);
@@ -311,7 +311,7 @@ RenderResult render_document(const std::filesystem::path& source,
             const std::string& password = context.options.password;
             if (!document.authenticate(password) &&
                 (password.empty() || !document.authenticate(""))) {
-                throw Error("文档有密码，请在排版参数中填写正确的文档密码。");
+                throw Error(text(Texts::tr("文档有密码，请在排版参数中填写正确的文档密码。")));
             }
         }
         layout_if_reflowable(document, context.options);
@@ -331,7 +331,7 @@ RenderResult render_document(const std::filesystem::path& source,
         sink.close();
         if (sink.written() != plan.total_height || sink.part_row() != sink.part_height() ||
             sink.recorded_parts() != sink.total_parts()) {
-            throw Error("长图完整性校验失败，未发布输出。");
+            throw Error(text(Texts::tr("长图完整性校验失败，未发布输出。")));
         }
         result.selected_count = plan.selected_count;
         result.canvas_width = static_cast<int>(plan.canvas_width);
