@@ -16,6 +16,7 @@ foreach(size ${TESSVANE_ICON_SIZES})
           DESTINATION share/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES "${TESSVANE_BATCH_MAN_PAGE}" DESTINATION share/man/man1)
+install(FILES "${TESSVANE_BATCH_MAN_PAGE_EN}" DESTINATION share/man/en/man1)
 install(FILES "${TESSVANE_BATCH_COMPLETION}" DESTINATION share/bash-completion/completions)
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/${TESSVANE_APP_ID}.desktop"
         DESTINATION share/applications)

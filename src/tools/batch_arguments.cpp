@@ -1,6 +1,7 @@
 #include "tools/batch_arguments.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "model/options_json.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ std::string read_options_file(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     if (!in) {
-        throw Error("无法读取选项文件：" + path);
+        throw Error(tessvane::text(Texts::tr("无法读取选项文件：%1"), path));
     }
     return text.str();
 }
@@ -116,13 +117,13 @@ BatchRequest read_batch_arguments(const std::vector<std::string>& args) {
                 return arg.substr(equals + 1);
             }
             if (i + 1 >= args.size()) {
-                throw Error(flag + " 需要一个值。");
+                throw Error(text(Texts::tr("%1 需要一个值。"), flag));
             }
             return args[++i];
         };
         const auto no_value = [&] {
             if (inline_value) {
-                throw Error(flag + " 不带值。");
+                throw Error(text(Texts::tr("%1 不带值。"), flag));
             }
         };
         if (flag == "--help" || flag == "-h") {
@@ -146,8 +147,9 @@ BatchRequest read_batch_arguments(const std::vector<std::string>& args) {
             const std::string text = value();
             const auto shard = parse_shard(text);
             if (!shard) {
-                throw Error("--shard 的值应为 K/N：K 与 N 为整数，1 ≤ K ≤ N ≤ " +
-                            std::to_string(max_shards) + "，收到 " + text);
+                throw Error(tessvane::text(
+                    Texts::tr("--shard 的值应为 K/N：K 与 N 为整数，1 ≤ K ≤ N ≤ %1，收到 %2"),
+                    max_shards, text));
             }
             request.shard = *shard;
         } else if (flag == "--quiet" || flag == "-q") {

@@ -1,5 +1,7 @@
 #include "tools/batch_progress.h"
 
+#include "base/texts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -90,12 +92,12 @@ std::string duration_text(double seconds) {
 std::string progress_line(const BatchState& state, double elapsed, int columns) {
     const bool processing = state.phase == Phase::Processing;
     const std::string head = std::to_string(state.done) + "/" + std::to_string(state.total) + " · ";
-    std::string tail = " · 已用 " + duration_text(elapsed);
+    std::string tail = text(Texts::tr(" · 已用 %1"), duration_text(elapsed));
     const double progress =
         static_cast<double>(state.done) + (processing ? std::clamp(state.fraction, 0.0, 1.0) : 0.0);
     if (processing && progress > 0.01 && state.total > 0) {
         const double left = elapsed / progress * (static_cast<double>(state.total) - progress);
-        tail += " · 剩余约 " + duration_text(left);
+        tail += text(Texts::tr(" · 剩余约 %1"), duration_text(left));
     }
     const int room = columns - 1 - display_width(head) - display_width(tail);
     std::string body;
@@ -121,10 +123,9 @@ std::string progress_line(const BatchState& state, double elapsed, int columns) 
 }
 
 std::string summary_line(const BatchState& state, double elapsed) {
-    return std::string(phase_text(state.phase)) + "：共 " + std::to_string(state.total) +
-           " 个文档，成功 " + std::to_string(state.success) + "，失败 " +
-           std::to_string(state.failed) + "，输出 " + std::to_string(state.images) +
-           " 张图片，用时 " + duration_text(elapsed);
+    return text(Texts::tr("%1：共 %2 个文档，成功 %3，失败 %4，输出 %5 张图片，用时 %6"),
+                std::string(phase_text(state.phase)), state.total, state.success, state.failed,
+                state.images, duration_text(elapsed));
 }
 
 void TerminalProgress::draw() {

@@ -1,8 +1,9 @@
-// tessvane-batch-docs: writes the manual page and the bash completion of tessvane-batch, at
-// build time, from the option table.
+// tessvane-batch-docs: writes the manual pages (Chinese and English) and the bash completion of
+// tessvane-batch, at build time, from the option table.
 //
-//   tessvane-batch-docs --man FILE --completion FILE
+//   tessvane-batch-docs --man FILE --man-en FILE --completion FILE
 
+#include "base/interface_translation.h"
 #include "tools/batch_completion.h"
 #include "tools/batch_man_page.h"
 
@@ -11,17 +12,20 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    std::string man, completion;
+    std::string man, man_english, completion;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         if (arg == "--man") {
             man = argv[i + 1];
+        } else if (arg == "--man-en") {
+            man_english = argv[i + 1];
         } else if (arg == "--completion") {
             completion = argv[i + 1];
         }
     }
-    if (man.empty() || completion.empty() || argc != 5) {
-        std::fprintf(stderr, "usage: tessvane-batch-docs --man FILE --completion FILE\n");
+    if (man.empty() || man_english.empty() || completion.empty() || argc != 7) {
+        std::fprintf(stderr,
+                     "usage: tessvane-batch-docs --man FILE --man-en FILE --completion FILE\n");
         return 2;
     }
     const auto write = [](const std::string& path, const std::string& text) {
@@ -34,7 +38,12 @@ int main(int argc, char** argv) {
         }
         return true;
     };
-    return write(man, tessvane::batch_man_page()) &&
+    // Each page in its language, whatever the language of the build's environment.
+    tessvane::use_interface_language(tessvane::Language::Chinese);
+    const std::string chinese = tessvane::batch_man_page();
+    tessvane::use_interface_language(tessvane::Language::English);
+    const std::string english = tessvane::batch_man_page();
+    return write(man, chinese) && write(man_english, english) &&
                    write(completion, tessvane::batch_bash_completion())
                ? 0
                : 1;

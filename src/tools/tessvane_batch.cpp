@@ -13,6 +13,8 @@
 // signal's number when SIGHUP, SIGINT or SIGTERM stopped the batch (129, 130, 143).
 
 #include "base/errors.h"
+#include "base/interface_translation.h"
+#include "base/texts.h"
 #include "batch/batch_worker.h"
 #include "batch/child_entry.h"
 #include "batch/input_checks.h"
@@ -67,8 +69,9 @@ std::string dump(const nlohmann::ordered_json& j) {
 }
 
 int usage(const std::string& message) {
-    std::fprintf(stderr, "tessvane-batch: %s\n用法：%s\n详见 tessvane-batch --help\n",
-                 message.c_str(), usage_line().c_str());
+    std::fprintf(stderr, "tessvane-batch: %s\n%s\n%s\n", message.c_str(),
+                 text(Texts::tr("用法：%1"), usage_line()).c_str(),
+                 text(Texts::tr("详见 tessvane-batch --help")).c_str());
     return 2;
 }
 
@@ -156,7 +159,8 @@ int merge_reports(const std::string& folder) {
                                 ? merge_shard_reports(utf8_path(folder))
                                 : std::nullopt;
         if (!merged) {
-            std::fprintf(stderr, "tessvane-batch: 文件夹中没有分片报告：%s\n", folder.c_str());
+            std::fprintf(stderr, "tessvane-batch: %s\n",
+                         text(Texts::tr("文件夹中没有分片报告：%1"), folder).c_str());
             return 2;
         }
         std::cout << path_utf8(*merged) << std::endl;
@@ -173,6 +177,8 @@ int main(int argc, char** argv) {
     if (const auto child = run_document_job_child(argc, argv)) {
         return *child;
     }
+    // The language of the messages, the help and every document child of the batch.
+    use_interface_language(language_from_environment());
     BatchRequest request;
     Options options;
     try {

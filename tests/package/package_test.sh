@@ -55,7 +55,8 @@ step_contents() {
   local required=(/usr/bin/tessvane /usr/bin/tessvane-batch
     /usr/share/tessvane/icon.ico /usr/share/tessvane/dashang.jpg /usr/share/tessvane/haoyou.jpg
     "$desktop" "$metainfo"
-    /usr/share/man/man1/tessvane-batch.1 /usr/share/bash-completion/completions/tessvane-batch)
+    /usr/share/man/man1/tessvane-batch.1 /usr/share/man/en/man1/tessvane-batch.1
+    /usr/share/bash-completion/completions/tessvane-batch)
   for size in 16 24 32 48 64 128 256; do
     required+=("/usr/share/icons/hicolor/${size}x${size}/apps/tessvane.png")
   done

@@ -1,8 +1,11 @@
 // The command line of tessvane-batch as people and scripts meet it: flags on a real run, the
 // help and version on stdout, the manual page through man, and the bash completion through bash.
 
+#include "base/interface_translation.h"
+#include "base/texts.h"
 #include "model/option_help.h"
 #include "platform/process.h"
+#include "support/cjk_text.h"
 #include "support/fixtures.h"
 #include "support/job_fixture.h"
 #include "support/test_dir.h"
@@ -133,36 +136,104 @@ TEST(BatchCommandLine, VersionAndUsageErrors) {
     EXPECT_TRUE(missing.err.starts_with("tessvane-batch: --width 需要一个值。\n")) << missing.err;
 }
 
-TEST(BatchCommandLine, ManualPageRendersEveryOption) {
+TEST(BatchCommandLine, SpeaksTheLanguageOfItsEnvironment) {
+    TestDir dir;
+    const auto run_in = [&](std::vector<std::string> environment,
+                            const std::vector<std::string>& args) {
+        environment.insert(environment.begin(),
+                           {"/usr/bin/env", "-u", "TESSVANE_LANG", "-u", "LANGUAGE", "-u", "LC_ALL",
+                            "-u", "LC_MESSAGES", "-u", "LANG"});
+        environment.push_back(TESSVANE_BATCH_EXE);
+        environment.insert(environment.end(), args.begin(), args.end());
+        return run_split(dir, environment);
+    };
+    // The help in English: every flag with its meaning, nothing Chinese.
+    const Split help = run_in({"LANG=en_US.UTF-8"}, {"--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_FALSE(contains_cjk(help.out)) << help.out;
+    EXPECT_TRUE(help.out.starts_with("Usage: tessvane-batch ")) << help.out;
+    use_interface_language(Language::English);
+    for (std::size_t i = 0; i < option_fields.size(); ++i) {
+        const std::string meaning = tessvane::text(Texts::tr(option_help[i].meaning.data()));
+        EXPECT_NE(help.out.find(flag_name(option_fields[i])), std::string::npos);
+        EXPECT_NE(help.out.find(meaning), std::string::npos) << meaning;
+    }
+    use_interface_language(Language::Chinese);
+
+    const struct {
+        std::vector<std::string> environment;
+        const char* expected;
+    } cases[] = {
+        {{"LANG=en_US.UTF-8"}, "tessvane-batch: --width needs a value.\nUsage: "},
+        {{"LANG=de_DE.UTF-8", "TESSVANE_LANG=en"}, "tessvane-batch: --width needs a value.\n"},
+        {{"LANG=en_US.UTF-8", "TESSVANE_LANG=zh"}, "tessvane-batch: --width 需要一个值。\n用法："},
+        {{"LANGUAGE=zh_CN:en", "LANG=en_US.UTF-8"}, "tessvane-batch: --width 需要一个值。\n"},
+        {{"LANG=C"}, "tessvane-batch: --width 需要一个值。\n"},
+        {{}, "tessvane-batch: --width 需要一个值。\n"},
+    };
+    for (const auto& c : cases) {
+        const Split run = run_in(c.environment, {"--width"});
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_TRUE(run.err.starts_with(c.expected)) << run.err;
+    }
+}
+
+// Runs of white space as one space: man fills and indents the lines of a long meaning.
+std::string collapsed(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const bool space = c == ' ' || c == '\n' || c == '\t';
+        if (!space) {
+            out += c;
+        } else if (!out.empty() && out.back() != ' ') {
+            out += ' ';
+        }
+    }
+    return out;
+}
+
+TEST(BatchCommandLine, ManualPagesRenderEveryOptionInTheirLanguage) {
     if (std::system("command -v man >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "man is not installed";
     }
     TestDir dir;
-    const Split run =
-        run_split(dir, {"/usr/bin/env", "MANPAGER=cat", "MANWIDTH=120", "LC_ALL=C.UTF-8", "man",
-                        "-l", "-Tutf8", TESSVANE_BATCH_MAN_PAGE});
-    ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.err, "") << "warnings of the formatter";
-    // Bold and italic come as overstrikes when the output is no terminal.
-    std::string text;
-    for (std::size_t i = 0; i < run.out.size(); ++i) {
-        if (i + 1 < run.out.size() && run.out[i + 1] == '\b') {
-            ++i;
-        } else {
-            text += run.out[i];
+    const struct {
+        const char* page;
+        Language language;
+    } pages[] = {{TESSVANE_BATCH_MAN_PAGE, Language::Chinese},
+                 {TESSVANE_BATCH_MAN_PAGE_EN, Language::English}};
+    for (const auto& [page, language] : pages) {
+        SCOPED_TRACE(page);
+        const Split run = run_split(dir, {"/usr/bin/env", "MANPAGER=cat", "MANWIDTH=120",
+                                          "LC_ALL=C.UTF-8", "man", "-l", "-Tutf8", page});
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(run.err, "") << "warnings of the formatter";
+        // Bold and italic come as overstrikes when the output is no terminal.
+        std::string text;
+        for (std::size_t i = 0; i < run.out.size(); ++i) {
+            if (i + 1 < run.out.size() && run.out[i + 1] == '\b') {
+                ++i;
+            } else {
+                text += run.out[i];
+            }
         }
+        for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS"}) {
+            EXPECT_NE(text.find(std::string("\n") + heading + "\n"), std::string::npos) << heading;
+        }
+        EXPECT_NE(text.find(std::string("tessvane-batch ") + TESSVANE_VERSION), std::string::npos);
+        EXPECT_EQ(contains_cjk(text), language == Language::Chinese);
+        use_interface_language(language);
+        const std::string flat = collapsed(text);
+        for (std::size_t i = 0; i < option_fields.size(); ++i) {
+            const std::string name = flag_name(option_fields[i]);
+            const auto at = flat.find(name);
+            ASSERT_NE(at, std::string::npos) << name << "\n" << text;
+            const std::string meaning = tessvane::text(Texts::tr(option_help[i].meaning.data()));
+            EXPECT_NE(flat.find(collapsed(meaning), at), std::string::npos) << name;
+        }
+        use_interface_language(Language::Chinese);
+        EXPECT_NE(text.find("129/130/143"), std::string::npos);
     }
-    for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS"}) {
-        EXPECT_NE(text.find(std::string("\n") + heading + "\n"), std::string::npos) << heading;
-    }
-    EXPECT_NE(text.find(std::string("tessvane-batch ") + TESSVANE_VERSION), std::string::npos);
-    for (std::size_t i = 0; i < option_fields.size(); ++i) {
-        const std::string name = flag_name(option_fields[i]);
-        const auto at = text.find(name);
-        ASSERT_NE(at, std::string::npos) << name << "\n" << text;
-        EXPECT_NE(text.find(option_help[i].meaning, at), std::string::npos) << name;
-    }
-    EXPECT_NE(text.find("129/130/143"), std::string::npos);
 }
 
 TEST(BatchCommandLine, BashCompletionOffersFlagsAndChoices) {
