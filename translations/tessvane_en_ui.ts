@@ -327,7 +327,7 @@
     </message>
     <message>
         <source>自动查找 soffice.exe</source>
-        <translation>Find soffice.exe automatically</translation>
+        <translation>Auto (soffice.exe)</translation>
     </message>
     <message>
         <source>LibreOffice 可执行程序路径；通常留空，例如 C:\Program Files\LibreOffice\program\soffice.exe。</source>
@@ -339,7 +339,7 @@
     </message>
     <message>
         <source>自动查找 Edge / Chrome</source>
-        <translation>Find Edge / Chrome automatically</translation>
+        <translation>Auto (Edge / Chrome)</translation>
     </message>
     <message>
         <source>HTML 和内置 DOCX 所需的 msedge.exe 或 chrome.exe；通常留空自动识别，不要填写网页地址。</source>

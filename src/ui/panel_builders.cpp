@@ -212,7 +212,9 @@ QGridLayout* MainWindow::tab(const QString& title, const QString& tooltip) {
     grid->setContentsMargins(values.tab_margins);
     grid->setHorizontalSpacing(9);
     grid->setVerticalSpacing(values.tab_vertical_spacing);
-    const int index = tabs->addTab(page, title);
+    // A tab's "&" marks a shortcut key; a title shows it as it is.
+    const int index =
+        tabs->addTab(page, QString(title).replace(QLatin1Char('&'), QLatin1String("&&")));
     tabs->setTabToolTip(index, tooltip);
     return grid;
 }

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -61,6 +63,28 @@ std::vector<std::size_t> fields_in(PanelArea area) {
     });
     return indices;
 }
+
+// The style sheet sets the selected tab's title in semibold, while the tab bar measures every tab
+// in the normal weight: each tab gets the room its title needs in semibold, so that selecting it
+// never clips the title.
+class PanelTabBar : public QTabBar {
+protected:
+    QSize tabSizeHint(int index) const override {
+        QSize size = QTabBar::tabSizeHint(index);
+        QFont bold = font();
+        bold.setWeight(QFont::DemiBold);
+        const QString title = tabText(index);
+        const int extra =
+            QFontMetrics(bold).horizontalAdvance(title) - fontMetrics().horizontalAdvance(title);
+        size.rwidth() += std::max(0, extra);
+        return size;
+    }
+};
+
+class PanelTabs : public QTabWidget {
+public:
+    PanelTabs() { setTabBar(new PanelTabBar); }
+};
 
 } // namespace
 
@@ -174,7 +198,7 @@ QWidget* MainWindow::build_path_card() {
 QWidget* MainWindow::build_parameter_card() {
     auto [widget, layout] =
         card(Texts::tr("参数及控制"), standard_icon(QStyle::SP_FileDialogDetailedView));
-    tabs = new QTabWidget;
+    tabs = new PanelTabs;
     tabs->setDocumentMode(true);
     tabs->setToolTip(Texts::tr(texts::tabs_tip));
     build_tab(PanelArea::image_tab, Texts::tr("图片输出"), Texts::tr(texts::image_tab_tip));
