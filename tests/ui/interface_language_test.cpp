@@ -17,8 +17,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
 #include <QLabel>
@@ -31,6 +33,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -150,6 +155,68 @@ TEST_F(EnglishWindow, NothingShownOrNamedIsChinese) {
         expect_no_cjk(window.get(), 500);
         EXPECT_EQ(window->start_button->text(), QStringLiteral("Start"));
         EXPECT_EQ(window->tabs->tabText(0), QStringLiteral("Image output"));
+    }
+}
+
+// English texts are longer than Chinese ones. In both layouts, on every tab: every label, check
+// box and button shows its whole text, every placeholder fits its field, and every tab has room
+// for its title in the semibold of the selected tab.
+TEST_F(EnglishWindow, EveryTextFitsInBothLayouts) {
+    for (const QSize screen : {QSize(1920, 1040), QSize(1366, 728)}) {
+        SCOPED_TRACE(screen.width());
+        fixture.screen = screen;
+        auto window = fixture.make_window();
+        window->show();
+        QTabBar* bar = window->tabs->tabBar();
+        QFont semibold = bar->font();
+        semibold.setWeight(QFont::DemiBold);
+        for (int tab = 0; tab < window->tabs->count(); ++tab) {
+            const QString title = window->tabs->tabText(tab).replace(QStringLiteral("&&"), "&");
+            EXPECT_GE(bar->tabRect(tab).width() - 30, // the style sheet's padding
+                      QFontMetrics(semibold).horizontalAdvance(title))
+                << title.toStdString();
+            window->tabs->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            for (QWidget* widget : window->findChildren<QWidget*>()) {
+                if (!widget->isVisible() || widget == window->detail_label) {
+                    continue; // the detail line is elided on purpose
+                }
+                const QFontMetrics metrics = widget->fontMetrics();
+                if (auto* label = qobject_cast<QLabel*>(widget)) {
+                    EXPECT_GE(label->contentsRect().width(),
+                              metrics.horizontalAdvance(label->text()))
+                        << label->text().toStdString();
+                } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+                    QStyleOptionButton option;
+                    option.initFrom(button);
+                    option.text = button->text();
+                    const int room =
+                        button->style()
+                            ->subElementRect(QStyle::SE_PushButtonContents, &option, button)
+                            .width() -
+                        (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
+                    EXPECT_GE(room, metrics.horizontalAdvance(button->text()))
+                        << button->text().toStdString();
+                } else if (qobject_cast<QCheckBox*>(widget) != nullptr ||
+                           qobject_cast<QToolButton*>(widget) != nullptr) {
+                    EXPECT_GE(widget->width(), widget->sizeHint().width())
+                        << qobject_cast<QAbstractButton*>(widget)->text().toStdString();
+                } else if (auto* edit = qobject_cast<QLineEdit*>(widget);
+                           edit != nullptr && !edit->placeholderText().isEmpty()) {
+                    QStyleOptionFrame option;
+                    option.initFrom(edit);
+                    option.lineWidth =
+                        edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+                    const QRect contents =
+                        edit->style()
+                            ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                            .marginsRemoved(edit->textMargins());
+                    EXPECT_GE(contents.width() - 4, // the line edit's own margin on either side
+                              metrics.horizontalAdvance(edit->placeholderText()))
+                        << edit->placeholderText().toStdString();
+                }
+            }
+        }
     }
 }
 
