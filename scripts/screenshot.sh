@@ -5,6 +5,7 @@
 #   scripts/screenshot.sh WIDTHxHEIGHT OUTPUT.png [guide]
 #
 # With "guide", opens the usage instructions from the menu and saves the dialog instead.
+# TESSVANE_LANG=en shows the English window.
 # Needs a built ./build/tessvane, Xvfb, xwininfo, xdotool and ImageMagick's import
 # (Debian: apt-get install xvfb x11-utils xdotool imagemagick).
 set -euo pipefail
@@ -47,9 +48,12 @@ find_window() {
 window="$(find_window "Tessvane - By")"
 sleep 1.5
 if [[ "$what" == guide ]]; then
-  # "使用说明" is the first entry of the menu bar, at the window's top left.
+  # The guide is the first entry of the menu bar, at the window's top left; its title is in
+  # the interface language (TESSVANE_LANG=en for English).
+  guide_title="使用说明 · Tessvane"
+  [[ "${TESSVANE_LANG:-}" == en ]] && guide_title="Guide · Tessvane"
   DISPLAY="$display" xdotool mousemove --window "$window" 40 14 click 1
-  window="$(find_window "使用说明 · Tessvane")"
+  window="$(find_window "$guide_title")"
   sleep 1.5
 fi
 DISPLAY="$display" import -window "$window" "$output"

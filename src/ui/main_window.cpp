@@ -1,7 +1,10 @@
 #include "ui/main_window.h"
 
+#include "base/interface_translation.h"
+#include "base/texts.h"
 #include "batch/batch_worker.h"
 #include "ui/app_identity.h"
+#include "ui/language_choice.h"
 #include "ui/menu_bar_help.h"
 #include "ui/path_edit.h"
 #include "ui/resources.h"
@@ -10,15 +13,18 @@
 #include "ui/window_rules.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSet>
 #include <QSettings>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include <cstdlib>
 #include <mutex>
@@ -113,8 +119,8 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     }
     show_idle_detail();
 
-    append_log(QStringLiteral("支持 PDF、TXT、Word、HTML 等文档。选择路径后即可开始；"
-                              "详细功能请查看顶部使用说明。"));
+    append_log(Texts::tr("支持 PDF、TXT、Word、HTML 等文档。选择路径后即可开始；"
+                         "详细功能请查看顶部使用说明。"));
     // Last: a constructor that fails earlier leaves the folder to ui_assets alone.
     track_folder(ui_assets, true);
 }
@@ -126,19 +132,18 @@ MainWindow::~MainWindow() {
 void MainWindow::build_menu() {
     QMenuBar* bar = menuBar();
     bar->setNativeMenuBar(false);
-    bar->setAccessibleName(QStringLiteral("菜单"));
+    bar->setAccessibleName(Texts::tr("菜单"));
     struct Entry {
         QString text;
         QString tooltip;
         std::function<void()> run;
     };
     const Entry entries[] = {
-        {QStringLiteral("使用说明"), QStringLiteral("查看每项参数的用途、操作步骤及实际示例。"),
+        {Texts::tr("使用说明"), Texts::tr("查看每项参数的用途、操作步骤及实际示例。"),
          [this] { show_help(); }},
-        {QStringLiteral("更多工具"), QStringLiteral("在默认浏览器打开Quorvin工具网站。"),
+        {Texts::tr("更多工具"), Texts::tr("在默认浏览器打开Quorvin工具网站。"),
          [this] { open_url(maker_url()); }},
-        {QStringLiteral("BUG反馈"),
-         QStringLiteral("在默认浏览器打开反馈工单页面，提交问题或需求。"),
+        {Texts::tr("BUG反馈"), Texts::tr("在默认浏览器打开反馈工单页面，提交问题或需求。"),
          [this] { open_url(ticket_url()); }},
     };
     for (const Entry& entry : entries) {
@@ -147,6 +152,50 @@ void MainWindow::build_menu() {
         connect(action, &QAction::triggered, this, entry.run);
     }
     show_action_tooltips(bar);
+    build_language_menu();
+}
+
+void MainWindow::build_language_menu() {
+    // In the bar's corner, after its own actions: a button that opens the menu of languages,
+    // each named in itself.
+    auto* choose = new QToolButton;
+    choose->setObjectName(QStringLiteral("languageButton"));
+    choose->setText(Texts::tr("语言"));
+    choose->setToolTip(Texts::tr("选择界面语言，下次启动 Tessvane 时生效。"));
+    choose->setPopupMode(QToolButton::InstantPopup);
+    choose->setAutoRaise(true);
+    choose->setCursor(Qt::PointingHandCursor);
+    // The look of the bar's entries, without the arrow of a menu button.
+    choose->setStyleSheet(
+        QStringLiteral("QToolButton { background:transparent; border:none; padding:5px 12px; "
+                       "border-radius:4px; color:#243449; }"
+                       "QToolButton:hover, QToolButton:open { background:#e8f1ff; color:#1c65c5; }"
+                       "QToolButton::menu-indicator { image:none; width:0px; }"));
+    auto* menu = new QMenu(choose);
+    auto* group = new QActionGroup(menu);
+    group->setExclusive(true);
+    const std::pair<Language, QString> languages[] = {
+        {Language::Chinese, QStringLiteral("中文")},
+        {Language::English, QStringLiteral("English")},
+    };
+    for (const auto& [language, name] : languages) {
+        QAction* action = menu->addAction(name);
+        action->setCheckable(true);
+        action->setChecked(language == interface_language());
+        action->setData(QString::fromStdString(language_code(language)));
+        group->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, language = language] { choose_language(language); });
+    }
+    choose->setMenu(menu);
+    menuBar()->setCornerWidget(choose, Qt::TopRightCorner);
+}
+
+void MainWindow::choose_language(Language language) {
+    store_language(*settings_, language);
+    if (language != interface_language()) {
+        notify_input(Texts::tr("界面语言将在下次启动 Tessvane 时切换。"));
+    }
 }
 
 void MainWindow::notify_input(const QString& message) {
@@ -155,7 +204,7 @@ void MainWindow::notify_input(const QString& message) {
 
 void MainWindow::open_url(const QString& url) {
     if (!desktop_->open_url(QUrl(url))) {
-        notify_input(QStringLiteral("无法打开默认浏览器，请检查系统浏览器设置。\n") + url);
+        notify_input(qtext(Texts::tr("无法打开默认浏览器，请检查系统浏览器设置。\n%1"), url));
     }
 }
 

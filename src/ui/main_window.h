@@ -7,6 +7,7 @@
 // options_binding.cpp (widgets ↔ options record, settings), path_browsing.cpp (the browse dialogs
 // of the path fields), run_control.cpp (start, stop, progress, log).
 
+#include "base/interface_language.h"
 #include "batch/batch_state.h"
 #include "model/options.h"
 #include "model/options_fields.h"
@@ -78,6 +79,8 @@ public:
     void notify_input(const QString& message);
     void open_url(const QString& url);
     void show_help();
+    // Keeps `language` in the settings store as the language of the next start.
+    void choose_language(Language language);
     Desktop& desktop() { return *desktop_; }
     QSettings& settings() { return *settings_; }
 
@@ -217,6 +220,7 @@ private:
 
     void build_ui();
     void build_menu();
+    void build_language_menu();
     QWidget* build_path_card();
     QWidget* build_parameter_card();
     QWidget* build_progress_card();

@@ -1,6 +1,7 @@
 // The parameter widgets as an options record, the settings store, the defaults and the
 // background colour.
 
+#include "base/texts.h"
 #include "model/options_json.h"
 #include "prepare/cjk_fonts.h"
 #include "ui/main_window.h"
@@ -174,12 +175,12 @@ void MainWindow::save_settings() {
 
 void MainWindow::reset_options() {
     set_options(Options{});
-    append_log(QStringLiteral("参数已恢复默认；输入与保存路径保持不变。"));
+    append_log(Texts::tr("参数已恢复默认；输入与保存路径保持不变。"));
 }
 
 void MainWindow::choose_background() {
     const std::optional<QColor> chosen =
-        desktop_->colour(this, QColor(background), QStringLiteral("选择长图间隔与外边距背景色"));
+        desktop_->colour(this, QColor(background), Texts::tr("选择长图间隔与外边距背景色"));
     if (chosen && chosen->isValid()) {
         background = chosen->name();
         update_background_button();

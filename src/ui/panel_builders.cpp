@@ -127,14 +127,14 @@ QWidget* MainWindow::make_option_widget(std::size_t index) {
     QWidget* widget = nullptr;
     switch (widget_kind(index)) {
     case WidgetKind::check:
-        widget = new QCheckBox(panel_text(panel.text));
+        widget = new QCheckBox(shown_text(panel.text));
         break;
     case WidgetKind::spin: {
         auto* spin = new QSpinBox;
         spin->setRange(static_cast<int>(range.min), static_cast<int>(range.max));
         spin->setSingleStep(static_cast<int>(range.step));
-        spin->setSuffix(panel_text(panel.suffix));
-        spin->setSpecialValueText(panel_text(panel.special));
+        spin->setSuffix(shown_text(panel.suffix));
+        spin->setSpecialValueText(shown_text(panel.special));
         spin->setKeyboardTracking(false);
         widget = spin;
         break;
@@ -144,8 +144,8 @@ QWidget* MainWindow::make_option_widget(std::size_t index) {
         spin->setRange(range.min, range.max);
         spin->setDecimals(range.decimals);
         spin->setSingleStep(range.step);
-        spin->setSuffix(panel_text(panel.suffix));
-        spin->setSpecialValueText(panel_text(panel.special));
+        spin->setSuffix(shown_text(panel.suffix));
+        spin->setSpecialValueText(shown_text(panel.special));
         spin->setKeyboardTracking(false);
         widget = spin;
         break;
@@ -159,7 +159,8 @@ QWidget* MainWindow::make_option_widget(std::size_t index) {
                     label = row.label;
                 }
             }
-            combo->addItem(panel_text(label), panel_text(choice));
+            combo->addItem(label == choice ? panel_text(label) : shown_text(label),
+                           panel_text(choice));
         }
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         combo->setMinimumContentsLength(5);
@@ -169,7 +170,7 @@ QWidget* MainWindow::make_option_widget(std::size_t index) {
     }
     case WidgetKind::line: {
         auto* edit = new QLineEdit;
-        edit->setPlaceholderText(panel_text(panel.text));
+        edit->setPlaceholderText(shown_text(panel.text));
         if (panel.look == PanelLook::secret) {
             edit->setEchoMode(QLineEdit::Password);
         }
@@ -177,19 +178,19 @@ QWidget* MainWindow::make_option_widget(std::size_t index) {
         break;
     }
     case WidgetKind::colour:
-        widget = button(panel_text(panel.text), {}, [this] { choose_background(); });
+        widget = button(shown_text(panel.text), {}, [this] { choose_background(); });
         break;
     case WidgetKind::font: {
         auto* font = new QFontComboBox;
         font->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         font->setMinimumContentsLength(5);
         font->setMinimumWidth(75);
-        font->lineEdit()->setAccessibleName(panel_text(panel.label));
+        font->lineEdit()->setAccessibleName(shown_text(panel.label));
         widget = font;
         break;
     }
     }
-    widget->setToolTip(panel_text(panel.tooltip));
+    widget->setToolTip(shown_text(panel.tooltip));
     return widget;
 }
 
@@ -211,7 +212,9 @@ QGridLayout* MainWindow::tab(const QString& title, const QString& tooltip) {
     grid->setContentsMargins(values.tab_margins);
     grid->setHorizontalSpacing(9);
     grid->setVerticalSpacing(values.tab_vertical_spacing);
-    const int index = tabs->addTab(page, title);
+    // A tab's "&" marks a shortcut key; a title shows it as it is.
+    const int index =
+        tabs->addTab(page, QString(title).replace(QLatin1Char('&'), QLatin1String("&&")));
     tabs->setTabToolTip(index, tooltip);
     return grid;
 }

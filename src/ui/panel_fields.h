@@ -1,11 +1,13 @@
 #pragma once
 // The parameter panel's table: for every option of the model's table (model/options_fields.h),
 // in its order and under its name, where the panel shows the option and the texts it shows it
-// with: label, tooltip, unit, placeholder, the labels of its choices. What a value may be (the
+// with: label, tooltip, unit, placeholder, the labels of its choices (source texts of the
+// catalogue, shown through shown_text). What a value may be (the
 // range, step and decimals of a number, the choices of a text) and its default come from the
 // model's table and record; the widget follows from the option's kind. Adding an option adds a
 // row here; the builders and the options binding loop over the table.
 
+#include "base/texts.h"
 #include "model/options_fields.h"
 #include "ui/main_window.h"
 
@@ -72,232 +74,271 @@ struct PanelField {
 };
 
 namespace choice_labels {
-inline constexpr ChoiceLabel image_format[] = {
-    {"PNG", "PNG · 无损"}, {"JPEG", "JPEG · 通用"}, {"WebP", "WebP · 轻量"}};
-inline constexpr ChoiceLabel sizing[] = {{"width", "统一宽度"}, {"dpi", "按 DPI"}};
-inline constexpr ChoiceLabel encoding[] = {{"auto", "自动识别"},       {"utf-8-sig", "UTF-8"},
-                                           {"gb18030", "GB18030"},     {"utf-16", "UTF-16"},
-                                           {"utf-16-le", "UTF-16 LE"}, {"utf-16-be", "UTF-16 BE"},
-                                           {"big5", "Big5"},           {"cp1252", "Windows-1252"}};
-inline constexpr ChoiceLabel office_engine[] = {{"auto", "自动选择"},
-                                                {"word", "Microsoft Word"},
-                                                {"libreoffice", "LibreOffice"},
-                                                {"builtin", "内置 DOCX"}};
-inline constexpr ChoiceLabel file_group[] = {{"all", "全部支持格式"},
-                                             {"pdf", "PDF / 电子书"},
-                                             {"text", "文本 / 日志"},
-                                             {"html", "HTML 网页"},
-                                             {"office", "Office 文档"}};
+inline constexpr ChoiceLabel image_format[] = {{"PNG", QT_TRANSLATE_NOOP("Texts", "PNG · 无损")},
+                                               {"JPEG", QT_TRANSLATE_NOOP("Texts", "JPEG · 通用")},
+                                               {"WebP", QT_TRANSLATE_NOOP("Texts", "WebP · 轻量")}};
+inline constexpr ChoiceLabel sizing[] = {{"width", QT_TRANSLATE_NOOP("Texts", "统一宽度")},
+                                         {"dpi", QT_TRANSLATE_NOOP("Texts", "按 DPI")}};
+inline constexpr ChoiceLabel encoding[] = {{"auto", QT_TRANSLATE_NOOP("Texts", "自动识别")},
+                                           {"utf-8-sig", "UTF-8"},
+                                           {"gb18030", "GB18030"},
+                                           {"utf-16", "UTF-16"},
+                                           {"utf-16-le", "UTF-16 LE"},
+                                           {"utf-16-be", "UTF-16 BE"},
+                                           {"big5", "Big5"},
+                                           {"cp1252", "Windows-1252"}};
+inline constexpr ChoiceLabel office_engine[] = {
+    {"auto", QT_TRANSLATE_NOOP("Texts", "自动选择")},
+    {"word", "Microsoft Word"},
+    {"libreoffice", "LibreOffice"},
+    {"builtin", QT_TRANSLATE_NOOP("Texts", "内置 DOCX")}};
+inline constexpr ChoiceLabel file_group[] = {{"all", QT_TRANSLATE_NOOP("Texts", "全部支持格式")},
+                                             {"pdf", QT_TRANSLATE_NOOP("Texts", "PDF / 电子书")},
+                                             {"text", QT_TRANSLATE_NOOP("Texts", "文本 / 日志")},
+                                             {"html", QT_TRANSLATE_NOOP("Texts", "HTML 网页")},
+                                             {"office", QT_TRANSLATE_NOOP("Texts", "Office 文档")}};
 } // namespace choice_labels
 
 inline constexpr std::array<PanelField, option_fields.size()> panel_fields{{
     {.name = "recursive",
      .widget = &MainWindow::recursive,
      .place = {PanelArea::paths, 0, 3},
-     .text = "遍历子目录",
-     .tooltip =
-         "勾选后查找主文件夹的所有层级；例如包含课程/第一章。未勾选只查当前层，目录链接不跟随。"},
+     .text = QT_TRANSLATE_NOOP("Texts", "遍历子目录"),
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts",
+         "勾选后查找主文件夹的所有层级；例如包含课程/第一章。未勾选只查当前层，目录链接不跟随。")},
     {.name = "preserve",
      .widget = &MainWindow::preserve,
      .place = {PanelArea::paths, 1, 3},
-     .text = "保持原路径结构",
-     .tooltip =
-         "把子文件夹结构保留到输出目录，例如 资料/课程 → 长图/课程；必须同时启用遍历子目录。"},
+     .text = QT_TRANSLATE_NOOP("Texts", "保持原路径结构"),
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts",
+         "把子文件夹结构保留到输出目录，例如 资料/课程 → 长图/课程；必须同时启用遍历子目录。")},
     {.name = "image_format",
      .widget = &MainWindow::image_format,
      .place = {PanelArea::image_tab, 0, 0},
-     .label = "图片格式",
+     .label = QT_TRANSLATE_NOOP("Texts", "图片格式"),
      .choices = choice_labels::image_format,
-     .tooltip =
-         "选择输出图片格式；文字推荐 PNG，分享可选 JPEG。JPEG/WebP 会按格式及内存上限自动分段。"},
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts",
+         "选择输出图片格式；文字推荐 PNG，分享可选 JPEG。JPEG/WebP 会按格式及内存上限自动分段。")},
     {.name = "sizing",
      .widget = &MainWindow::sizing,
      .place = {PanelArea::image_tab, 0, 1},
-     .label = "尺寸方式",
+     .label = QT_TRANSLATE_NOOP("Texts", "尺寸方式"),
      .choices = choice_labels::sizing,
-     .tooltip = "统一宽度适合长图阅读，例如 1200 px；按 DPI 保持纸张尺寸比例，例如 150 DPI。"},
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts", "统一宽度适合长图阅读，例如 1200 px；按 DPI 保持纸张尺寸比例，例如 150 DPI。")},
     {.name = "width",
      .widget = &MainWindow::width_spin,
      .place = {PanelArea::image_tab, 0, 2},
-     .label = "页面宽度",
+     .label = QT_TRANSLATE_NOOP("Texts", "页面宽度"),
      .suffix = " px",
-     .tooltip = "设置每页的像素宽度，例如 1200 或 1600；不含外边距，只在统一宽度模式生效。"},
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts", "设置每页的像素宽度，例如 1200 或 1600；不含外边距，只在统一宽度模式生效。")},
     {.name = "dpi",
      .widget = &MainWindow::dpi,
      .place = {PanelArea::image_tab, 1, 0},
-     .label = "渲染精度",
+     .label = QT_TRANSLATE_NOOP("Texts", "渲染精度"),
      .suffix = " DPI",
-     .tooltip = "按 DPI 模式的渲染精度，例如 150；统一宽度时仅作为 PNG/JPEG "
-                "分辨率元数据，不增加实际像素。"},
+     .tooltip =
+         QT_TRANSLATE_NOOP("Texts", "按 DPI 模式的渲染精度，例如 150；统一宽度时仅作为 PNG/JPEG "
+                                    "分辨率元数据，不增加实际像素。")},
     {.name = "quality",
      .widget = &MainWindow::quality,
      .place = {PanelArea::image_tab, 1, 1},
-     .label = "图片质量",
-     .tooltip = "JPEG/WebP 的压缩质量，例如 92；越高文件越大，对 PNG 无效，不能修复原图模糊。"},
+     .label = QT_TRANSLATE_NOOP("Texts", "图片质量"),
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts", "JPEG/WebP 的压缩质量，例如 92；越高文件越大，对 PNG 无效，不能修复原图模糊。")},
     {.name = "gap",
      .widget = &MainWindow::gap,
      .place = {PanelArea::image_tab, 2, 0},
-     .label = "页间距",
+     .label = QT_TRANSLATE_NOOP("Texts", "页间距"),
      .suffix = " px",
-     .tooltip = "相邻页面之间的空隙，例如 16；0 为紧密拼接，以最终输出像素计算。"},
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts", "相邻页面之间的空隙，例如 16；0 为紧密拼接，以最终输出像素计算。")},
     {.name = "padding",
      .widget = &MainWindow::padding,
      .place = {PanelArea::image_tab, 2, 1},
-     .label = "外边距",
+     .label = QT_TRANSLATE_NOOP("Texts", "外边距"),
      .suffix = " px",
-     .tooltip = "整幅长图四周的外边距，例如 16；每侧均加此像素数，分段时不重复添加。"},
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts", "整幅长图四周的外边距，例如 16；每侧均加此像素数，分段时不重复添加。")},
     {.name = "background",
      .widget = &MainWindow::background_button,
      .place = {PanelArea::image_tab, 2, 2},
-     .label = "背景",
-     .text = "背景颜色",
+     .label = QT_TRANSLATE_NOOP("Texts", "背景"),
+     .text = QT_TRANSLATE_NOOP("Texts", "背景颜色"),
      .look = PanelLook::colour,
-     .tooltip = "设置页间距和外边距颜色，例如浅灰或白色；不会替换文档纸张颜色。"},
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts", "设置页间距和外边距颜色，例如浅灰或白色；不会替换文档纸张颜色。")},
     {.name = "max_height",
      .widget = &MainWindow::max_height,
      .place = {PanelArea::image_tab, 1, 2},
-     .label = "分段高度",
+     .label = QT_TRANSLATE_NOOP("Texts", "分段高度"),
      .suffix = " px",
-     .special = "0 · 不限高",
-     .tooltip = "单张图片最大高度，例如 15000；0 "
-                "不主动限高。格式与内存限制仍有效，分段内容连续但可能跨页。"},
+     .special = QT_TRANSLATE_NOOP("Texts", "0 · 不限高"),
+     .tooltip =
+         QT_TRANSLATE_NOOP("Texts", "单张图片最大高度，例如 15000；0 "
+                                    "不主动限高。格式与内存限制仍有效，分段内容连续但可能跨页。")},
     {.name = "memory_mb",
      .widget = &MainWindow::memory,
      .place = {PanelArea::task_tab, 0, 1},
-     .label = "图像内存",
+     .label = QT_TRANSLATE_NOOP("Texts", "图像内存"),
      .suffix = " MB",
-     .tooltip = "限制图像编码缓冲，例如 256 MB；JPEG/WebP "
-                "会据此分段，不是整个程序或排版引擎的总内存上限。"},
+     .tooltip = QT_TRANSLATE_NOOP("Texts", "限制图像编码缓冲，例如 256 MB；JPEG/WebP "
+                                           "会据此分段，不是整个程序或排版引擎的总内存上限。")},
     {.name = "suffix",
      .widget = &MainWindow::suffix,
      .place = {PanelArea::task_tab, 2, 2},
-     .label = "名称后缀",
-     .text = "可选，如 _长图",
-     .tooltip = "追加到原文件名，例如 _长图；留空保留原名，重名时自动加数字，无需输入扩展名。"},
+     .label = QT_TRANSLATE_NOOP("Texts", "名称后缀"),
+     .text = QT_TRANSLATE_NOOP("Texts", "可选，如 _长图"),
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts", "追加到原文件名，例如 _长图；留空保留原名，重名时自动加数字，无需输入扩展名。")},
     {.name = "page_range",
      .widget = &MainWindow::page_range,
      .place = {PanelArea::layout_tab, 0, 0},
-     .label = "页码范围",
-     .text = "全部页，如 1-5,8,10-",
-     .tooltip =
-         "选择输出页码，从 1 开始；如 1-5,8,10-。留空全部页，超出末页截断，没有匹配页则失败。"},
+     .label = QT_TRANSLATE_NOOP("Texts", "页码范围"),
+     .text = QT_TRANSLATE_NOOP("Texts", "全部页，如 1-5,8,10-"),
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts",
+         "选择输出页码，从 1 开始；如 1-5,8,10-。留空全部页，超出末页截断，没有匹配页则失败。")},
     {.name = "page_size",
      .widget = &MainWindow::page_size,
      .place = {PanelArea::layout_tab, 0, 1},
-     .label = "排版纸张",
-     .tooltip =
-         "文本、网页和电子书的排版纸张，例如 A4；原 PDF 和 Office 引擎保留文档自己的纸张设置。"},
+     .label = QT_TRANSLATE_NOOP("Texts", "排版纸张"),
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts",
+         "文本、网页和电子书的排版纸张，例如 A4；原 PDF 和 Office 引擎保留文档自己的纸张设置。")},
     {.name = "landscape",
      .widget = &MainWindow::landscape,
      .place = {PanelArea::layout_tab, 0, 2},
-     .label = "方向",
-     .text = "横向纸张",
-     .tooltip = "将排版纸张改为横向，适合宽表格；只影响文本、网页、内置 DOCX 和可重排电子书。"},
+     .label = QT_TRANSLATE_NOOP("Texts", "方向"),
+     .text = QT_TRANSLATE_NOOP("Texts", "横向纸张"),
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts", "将排版纸张改为横向，适合宽表格；只影响文本、网页、内置 DOCX 和可重排电子书。")},
     {.name = "margin_mm",
      .widget = &MainWindow::margin,
      .place = {PanelArea::layout_tab, 1, 0},
-     .label = "页边距",
+     .label = QT_TRANSLATE_NOOP("Texts", "页边距"),
      .suffix = " mm",
-     .tooltip =
-         "文本、网页和内置 DOCX 的纸张页边距，例如 15 mm；不同于图片外边距，过大会压缩正文。"},
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts",
+         "文本、网页和内置 DOCX 的纸张页边距，例如 15 mm；不同于图片外边距，过大会压缩正文。")},
     {.name = "font_family",
      .widget = &MainWindow::font_family,
      .place = {PanelArea::layout_tab, 1, 1},
-     .label = "默认字体",
+     .label = QT_TRANSLATE_NOOP("Texts", "默认字体"),
      .look = PanelLook::font,
-     .tooltip = "文本及网页默认字体，例如 Microsoft YaHei；网页局部样式可能覆盖，PDF/Office "
-                "原字体不修改。"},
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts", "文本及网页默认字体，例如 Microsoft YaHei；网页局部样式可能覆盖，PDF/Office "
+                  "原字体不修改。")},
     {.name = "font_size",
      .widget = &MainWindow::font_size,
      .place = {PanelArea::layout_tab, 1, 2},
-     .label = "字号",
+     .label = QT_TRANSLATE_NOOP("Texts", "字号"),
      .suffix = " pt",
-     .tooltip = "文本、网页默认字号及电子书字号，例如 12 pt；原 PDF 和 Office 排版不受此项影响。"},
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts",
+         "文本、网页默认字号及电子书字号，例如 12 pt；原 PDF 和 Office 排版不受此项影响。")},
     {.name = "line_spacing",
      .widget = &MainWindow::line_spacing,
      .place = {PanelArea::layout_tab, 2, 0},
-     .label = "行距",
-     .suffix = " 倍",
-     .tooltip =
-         "文本及网页默认行距，例如 1.35 倍；较大行距更疏朗，也会增加页数，网页可有自身样式。"},
+     .label = QT_TRANSLATE_NOOP("Texts", "行距"),
+     .suffix = QT_TRANSLATE_NOOP("Texts", " 倍"),
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts",
+         "文本及网页默认行距，例如 1.35 倍；较大行距更疏朗，也会增加页数，网页可有自身样式。")},
     {.name = "encoding",
      .widget = &MainWindow::encoding,
      .place = {PanelArea::layout_tab, 2, 1},
-     .label = "文本编码",
+     .label = QT_TRANSLATE_NOOP("Texts", "文本编码"),
      .choices = choice_labels::encoding,
-     .tooltip = "TXT/HTML 编码，默认自动；中文乱码可试 GB18030，繁体旧资料可试 "
-                "Big5，编码错误不会静默丢字。"},
+     .tooltip =
+         QT_TRANSLATE_NOOP("Texts", "TXT/HTML 编码，默认自动；中文乱码可试 GB18030，繁体旧资料可试 "
+                                    "Big5，编码错误不会静默丢字。")},
     {.name = "password",
      .widget = &MainWindow::password,
      .place = {PanelArea::layout_tab, 2, 2},
-     .label = "文档密码",
-     .text = "加密文档时填写",
+     .label = QT_TRANSLATE_NOOP("Texts", "文档密码"),
+     .text = QT_TRANSLATE_NOOP("Texts", "加密文档时填写"),
      .look = PanelLook::secret,
-     .tooltip = "同批 PDF 或 Word 引擎文档的打开密码；普通文档留空，密码不记忆、不写入报告。"},
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts", "同批 PDF 或 Word 引擎文档的打开密码；普通文档留空，密码不记忆、不写入报告。")},
     {.name = "office_engine",
      .widget = &MainWindow::office_engine,
      .place = {PanelArea::task_tab, 0, 0},
-     .label = "Office 引擎",
+     .label = QT_TRANSLATE_NOOP("Texts", "Office 引擎"),
      .choices = choice_labels::office_engine,
-     .tooltip =
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts",
          "自动优先 Word、再 LibreOffice、最后内置 DOCX；精确排版选 Word/LibreOffice，PPT/XLS 等需 "
-         "LibreOffice。"},
+         "LibreOffice。")},
     {.name = "office_path",
      .widget = &MainWindow::office_path,
      .place = {PanelArea::task_tab, 2, 0},
      .label = "LibreOffice",
-     .text = "自动查找 soffice.exe",
+     .text = QT_TRANSLATE_NOOP("Texts", "自动查找 soffice.exe"),
      .look = PanelLook::engine_path,
-     .tooltip =
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts",
          "LibreOffice 可执行程序路径；通常留空，例如 C:\\Program Files\\LibreOffice\\program\\"
-         "soffice.exe。"},
+         "soffice.exe。")},
     {.name = "browser_path",
      .widget = &MainWindow::browser_path,
      .place = {PanelArea::task_tab, 2, 1},
-     .label = "浏览器",
-     .text = "自动查找 Edge / Chrome",
+     .label = QT_TRANSLATE_NOOP("Texts", "浏览器"),
+     .text = QT_TRANSLATE_NOOP("Texts", "自动查找 Edge / Chrome"),
      .look = PanelLook::engine_path,
-     .tooltip =
-         "HTML 和内置 DOCX 所需的 msedge.exe 或 chrome.exe；通常留空自动识别，不要填写网页地址。"},
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts",
+         "HTML 和内置 DOCX 所需的 msedge.exe 或 chrome.exe；通常留空自动识别，不要填写网页地址。")},
     {.name = "html_wait",
      .widget = &MainWindow::html_wait,
      .place = {PanelArea::task_tab, 1, 0},
-     .label = "网页等待",
-     .suffix = " 秒",
-     .tooltip =
-         "网页动态内容等待时间，例如 2–5 秒；需登录、点击或滚动才能出现的内容不会自动补全。"},
+     .label = QT_TRANSLATE_NOOP("Texts", "网页等待"),
+     .suffix = QT_TRANSLATE_NOOP("Texts", " 秒"),
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts",
+         "网页动态内容等待时间，例如 2–5 秒；需登录、点击或滚动才能出现的内容不会自动补全。")},
     {.name = "html_network",
      .widget = &MainWindow::html_network,
      .place = {PanelArea::task_tab, 1, 1},
-     .label = "远程资源",
-     .text = "允许网页联网",
-     .tooltip = "加载网页远程图片、字体和样式时勾选；默认只处理本地资源，开启后网页可以访问网络。"},
+     .label = QT_TRANSLATE_NOOP("Texts", "远程资源"),
+     .text = QT_TRANSLATE_NOOP("Texts", "允许网页联网"),
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts",
+         "加载网页远程图片、字体和样式时勾选；默认只处理本地资源，开启后网页可以访问网络。")},
     {.name = "timeout",
      .widget = &MainWindow::timeout,
      .place = {PanelArea::task_tab, 0, 2},
-     .label = "单文件时限",
-     .suffix = " 秒",
-     .special = "0 · 不限时",
-     .tooltip =
-         "每个文档的处理时限，例如 600 秒；超时记录失败后继续，0 不限时，大文件可提高时限。"},
+     .label = QT_TRANSLATE_NOOP("Texts", "单文件时限"),
+     .suffix = QT_TRANSLATE_NOOP("Texts", " 秒"),
+     .special = QT_TRANSLATE_NOOP("Texts", "0 · 不限时"),
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts",
+         "每个文档的处理时限，例如 600 秒；超时记录失败后继续，0 不限时，大文件可提高时限。")},
     {.name = "report",
      .widget = &MainWindow::report_check,
      .place = {PanelArea::heading, 0, 0},
-     .text = "生成报告",
-     .tooltip =
-         "保存逐文档 CSV 明细，包括结果和失败原因；例如批量归档后核对，报告自动避开已有同名文件。"},
+     .text = QT_TRANSLATE_NOOP("Texts", "生成报告"),
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts", "保存逐文档 CSV "
+                  "明细，包括结果和失败原因；例如批量归档后核对，报告自动避开已有同名文件。")},
     {.name = "open_output",
      .widget = &MainWindow::open_check,
      .place = {PanelArea::heading, 0, 1},
-     .text = "完成后打开目录",
-     .tooltip = "全部处理结束且有成功结果时，自动打开保存目录；停止或任务异常时不自动打开。"},
+     .text = QT_TRANSLATE_NOOP("Texts", "完成后打开目录"),
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts", "全部处理结束且有成功结果时，自动打开保存目录；停止或任务异常时不自动打开。")},
     {.name = "file_group",
      .widget = &MainWindow::file_group,
      .place = {PanelArea::task_tab, 1, 2},
-     .label = "格式筛选",
+     .label = QT_TRANSLATE_NOOP("Texts", "格式筛选"),
      .choices = choice_labels::file_group,
-     .tooltip =
-         "筛选本次需要处理的格式，例如只处理 PDF；同样作用于手动选择的文件，不会修改源文件。"},
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts",
+         "筛选本次需要处理的格式，例如只处理 PDF；同样作用于手动选择的文件，不会修改源文件。")},
 }};
 
 // The widget the option of the model's row `option` gets when shown as `look`.
@@ -329,9 +370,15 @@ constexpr WidgetKind widget_kind(std::size_t index) {
     return widget_kind(option_fields[index], panel_fields[index].look);
 }
 
-// A text of the table as shown.
+// A text of the table as it stands (a choice's value, a name).
 inline QString panel_text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+// A text of the table as shown, in the interface language. The table's texts are literals, so
+// the view ends in the literal's terminating null.
+inline QString shown_text(std::string_view text) {
+    return text.empty() ? QString() : Texts::tr(text.data());
 }
 
 namespace panel_checks {

@@ -3,18 +3,21 @@
 // from its rows in the option table and the panel's table and placed where the panel's table
 // says.
 
+#include "base/texts.h"
 #include "model/image_format.h"
 #include "ui/log_follower.h"
 #include "ui/main_window.h"
 #include "ui/panel_fields.h"
 #include "ui/panel_texts.h"
 #include "ui/path_edit.h"
+#include "ui/run_rules.h"
 #include "ui/style_sheet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -59,6 +63,28 @@ std::vector<std::size_t> fields_in(PanelArea area) {
     });
     return indices;
 }
+
+// The style sheet sets the selected tab's title in semibold, while the tab bar measures every tab
+// in the normal weight: each tab gets the room its title needs in semibold, so that selecting it
+// never clips the title.
+class PanelTabBar : public QTabBar {
+protected:
+    QSize tabSizeHint(int index) const override {
+        QSize size = QTabBar::tabSizeHint(index);
+        QFont bold = font();
+        bold.setWeight(QFont::DemiBold);
+        const QString title = tabText(index);
+        const int extra =
+            QFontMetrics(bold).horizontalAdvance(title) - fontMetrics().horizontalAdvance(title);
+        size.rwidth() += std::max(0, extra);
+        return size;
+    }
+};
+
+class PanelTabs : public QTabWidget {
+public:
+    PanelTabs() { setTabBar(new PanelTabBar); }
+};
 
 } // namespace
 
@@ -104,7 +130,7 @@ void MainWindow::build_option_widgets() {
 }
 
 QWidget* MainWindow::build_path_card() {
-    auto [widget, layout] = card(QStringLiteral("路径设置"), standard_icon(QStyle::SP_DirOpenIcon));
+    auto [widget, layout] = card(Texts::tr("路径设置"), standard_icon(QStyle::SP_DirOpenIcon));
     path_card = widget;
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(9);
@@ -112,39 +138,39 @@ QWidget* MainWindow::build_path_card() {
     grid->setColumnStretch(1, 1);
 
     source_edit = new PathEdit(false);
-    source_edit->setPlaceholderText(texts::source_placeholder);
-    source_edit->setToolTip(texts::source_tip);
+    source_edit->setPlaceholderText(Texts::tr(texts::source_placeholder));
+    source_edit->setToolTip(Texts::tr(texts::source_tip));
     output_edit = new PathEdit(true);
-    output_edit->setPlaceholderText(texts::output_placeholder);
-    output_edit->setToolTip(texts::output_tip);
+    output_edit->setPlaceholderText(Texts::tr(texts::output_placeholder));
+    output_edit->setToolTip(Texts::tr(texts::output_tip));
     for (PathEdit* edit : {source_edit, output_edit}) {
         connect(edit, &PathEdit::rejected, this, &MainWindow::notify_input);
     }
 
-    source_browse = button(QStringLiteral("浏览…"), texts::source_browse_tip);
+    source_browse = button(Texts::tr("浏览…"), Texts::tr(texts::source_browse_tip));
     auto* menu = new QMenu(source_browse);
     menu->setToolTipsVisible(true);
     const std::pair<QString, std::function<void()>> actions[] = {
-        {QStringLiteral("选择文件（可多选）"), [this] { browse_files(false); }},
-        {QStringLiteral("选择文件夹"), [this] { browse_folder(false); }},
-        {QStringLiteral("追加文件（可多选）"), [this] { browse_files(true); }},
-        {QStringLiteral("追加文件夹"), [this] { browse_folder(true); }},
+        {Texts::tr("选择文件（可多选）"), [this] { browse_files(false); }},
+        {Texts::tr("选择文件夹"), [this] { browse_folder(false); }},
+        {Texts::tr("追加文件（可多选）"), [this] { browse_files(true); }},
+        {Texts::tr("追加文件夹"), [this] { browse_folder(true); }},
     };
     for (const auto& [text, run] : actions) {
         QAction* action = menu->addAction(text);
-        action->setToolTip(text + QStringLiteral("；文件选择窗口可按 Ctrl 或 Shift 多选。"));
+        action->setToolTip(qtext(Texts::tr("%1；文件选择窗口可按 Ctrl 或 Shift 多选。"), text));
         connect(action, &QAction::triggered, this, run);
     }
     source_browse->setMenu(menu);
-    output_browse =
-        button(QStringLiteral("浏览…"), texts::output_browse_tip, [this] { browse_output(); });
+    output_browse = button(Texts::tr("浏览…"), Texts::tr(texts::output_browse_tip),
+                           [this] { browse_output(); });
 
     connect(recursive, &QCheckBox::toggled, this, &MainWindow::sync_recursive);
     preserve->setEnabled(false);
 
-    auto* source_label = new QLabel(QStringLiteral("待处理"));
+    auto* source_label = new QLabel(Texts::tr("待处理"));
     source_label->setBuddy(source_edit);
-    auto* output_label = new QLabel(QStringLiteral("保存到"));
+    auto* output_label = new QLabel(Texts::tr("保存到"));
     output_label->setBuddy(output_edit);
     struct Cell {
         int row, column;
@@ -171,13 +197,13 @@ QWidget* MainWindow::build_path_card() {
 
 QWidget* MainWindow::build_parameter_card() {
     auto [widget, layout] =
-        card(QStringLiteral("参数及控制"), standard_icon(QStyle::SP_FileDialogDetailedView));
-    tabs = new QTabWidget;
+        card(Texts::tr("参数及控制"), standard_icon(QStyle::SP_FileDialogDetailedView));
+    tabs = new PanelTabs;
     tabs->setDocumentMode(true);
-    tabs->setToolTip(texts::tabs_tip);
-    build_tab(PanelArea::image_tab, QStringLiteral("图片输出"), texts::image_tab_tip);
-    build_tab(PanelArea::layout_tab, QStringLiteral("排版与范围"), texts::layout_tab_tip);
-    build_tab(PanelArea::task_tab, QStringLiteral("转换与任务"), texts::task_tab_tip);
+    tabs->setToolTip(Texts::tr(texts::tabs_tip));
+    build_tab(PanelArea::image_tab, Texts::tr("图片输出"), Texts::tr(texts::image_tab_tip));
+    build_tab(PanelArea::layout_tab, Texts::tr("排版与范围"), Texts::tr(texts::layout_tab_tip));
+    build_tab(PanelArea::task_tab, Texts::tr("转换与任务"), Texts::tr(texts::task_tab_tip));
     connect(image_format, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &MainWindow::sync_parameters);
     connect(sizing, qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -187,15 +213,15 @@ QWidget* MainWindow::build_parameter_card() {
     auto* actions = new QHBoxLayout;
     actions->setSpacing(9);
     reset_button = button(
-        QStringLiteral("恢复默认"), texts::reset_tip, [this] { reset_options(); },
+        Texts::tr("恢复默认"), Texts::tr(texts::reset_tip), [this] { reset_options(); },
         QStringLiteral("secondary"));
     start_button = button(
-        QStringLiteral("开始"), texts::start_tip, [this] { start_run(); },
+        Texts::tr("开始"), Texts::tr(texts::start_tip), [this] { start_run(); },
         QStringLiteral("startButton"));
     start_button->setIcon(inked_icon(QStyle::SP_MediaPlay, start_button_ink));
     start_button->setMinimumWidth(116);
     stop_button = button(
-        QStringLiteral("停止"), texts::stop_tip, [this] { stop_run(); },
+        Texts::tr("停止"), Texts::tr(texts::stop_tip), [this] { stop_run(); },
         QStringLiteral("stopButton"));
     stop_button->setIcon(inked_icon(QStyle::SP_MediaStop, stop_button_ink));
     stop_button->setMinimumWidth(84);
@@ -218,9 +244,9 @@ void MainWindow::build_tab(PanelArea area, const QString& title, const QString& 
         QWidget* widget = option_widgets[i];
         if (panel.look == PanelLook::engine_path) {
             // The label names the row; the field inside takes its name for assistive technology.
-            widget = engine_path_row(qobject_cast<QLineEdit*>(widget), panel_text(panel.label));
+            widget = engine_path_row(qobject_cast<QLineEdit*>(widget), shown_text(panel.label));
         }
-        field(grid, panel.place.row, panel.place.column, panel_text(panel.label), widget);
+        field(grid, panel.place.row, panel.place.column, shown_text(panel.label), widget);
     }
 }
 
@@ -231,11 +257,11 @@ QWidget* MainWindow::engine_path_row(QLineEdit* edit, const QString& name) {
     row->setSpacing(4);
     edit->setAccessibleName(name);
     row->addWidget(edit, 1);
-    QPushButton* choose = button(QStringLiteral("…"), texts::engine_button_tip,
+    QPushButton* choose = button(QStringLiteral("…"), Texts::tr(texts::engine_button_tip),
                                  [this, edit] { browse_engine(edit); });
     choose->setFixedWidth(30);
     choose->setObjectName(QStringLiteral("engineButton"));
-    choose->setAccessibleName(QStringLiteral("选择") + name + QStringLiteral("程序"));
+    choose->setAccessibleName(qtext(Texts::tr("选择%1程序"), name));
     row->addWidget(choose);
     holder->setToolTip(edit->toolTip());
     return holder;
@@ -243,27 +269,27 @@ QWidget* MainWindow::engine_path_row(QLineEdit* edit, const QString& name) {
 
 QWidget* MainWindow::build_progress_card() {
     auto [widget, layout] =
-        card(QStringLiteral("进度及日志"), standard_icon(QStyle::SP_FileDialogInfoView));
+        card(Texts::tr("进度及日志"), standard_icon(QStyle::SP_FileDialogInfoView));
 
     auto* progress_row = new QHBoxLayout;
     progress_row->setSpacing(9);
-    status_label = new QLabel(QStringLiteral("就绪"));
+    status_label = new QLabel(Texts::tr("就绪"));
     status_label->setObjectName(QStringLiteral("statusLabel"));
     status_label->setAlignment(Qt::AlignCenter);
     status_label->setMinimumWidth(76);
-    status_label->setToolTip(texts::status_tip);
+    status_label->setToolTip(Texts::tr(texts::status_tip));
     progress_bar = new QProgressBar;
     progress_bar->setRange(0, 1000);
     progress_bar->setValue(0);
     progress_bar->setFormat(QStringLiteral("0.0%"));
     progress_bar->setAlignment(Qt::AlignCenter);
-    progress_bar->setToolTip(texts::progress_tip);
-    progress_bar->setAccessibleName(QStringLiteral("总进度"));
+    progress_bar->setToolTip(Texts::tr(texts::progress_tip));
+    progress_bar->setAccessibleName(Texts::tr("总进度"));
     progress_row->addWidget(status_label, 1);
     progress_row->addWidget(progress_bar, 9);
     layout->addLayout(progress_row);
 
-    detail_label = new QLabel(QStringLiteral("等待选择文档"));
+    detail_label = new QLabel(Texts::tr("等待选择文档"));
     detail_label->setObjectName(QStringLiteral("detailLabel"));
     detail_label->setMinimumWidth(0);
     detail_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -277,23 +303,23 @@ QWidget* MainWindow::build_progress_card() {
     log_edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     log_edit->document()->setMaximumBlockCount(200);
     log_edit->setLineWrapMode(QTextEdit::WidgetWidth);
-    log_edit->setToolTip(texts::log_tip);
-    log_edit->setAccessibleName(QStringLiteral("日志"));
+    log_edit->setToolTip(Texts::tr(texts::log_tip));
+    log_edit->setAccessibleName(Texts::tr("日志"));
     log_follower = new LogFollower(log_edit->verticalScrollBar());
     layout->addWidget(log_edit, 1);
 
     auto* footer = new QHBoxLayout;
     footer->setSpacing(8);
-    count_label = new QLabel(QStringLiteral("成功 0 · 失败 0 · 输出 0 张"));
+    count_label = new QLabel(counts_text(BatchState{}));
     count_label->setObjectName(QStringLiteral("detailLabel"));
     open_button = button(
-        QStringLiteral("打开目录"), texts::open_button_tip, [this] { open_output(); },
+        Texts::tr("打开目录"), Texts::tr(texts::open_button_tip), [this] { open_output(); },
         QStringLiteral("secondary"));
     export_button = button(
-        QStringLiteral("导出日志"), texts::export_tip, [this] { export_logs(); },
+        Texts::tr("导出日志"), Texts::tr(texts::export_tip), [this] { export_logs(); },
         QStringLiteral("secondary"));
     clear_button = button(
-        QStringLiteral("清空日志"), texts::clear_tip, [this] { log_edit->clear(); },
+        Texts::tr("清空日志"), Texts::tr(texts::clear_tip), [this] { log_edit->clear(); },
         QStringLiteral("secondary"));
     footer->addWidget(count_label, 1);
     footer->addWidget(open_button);

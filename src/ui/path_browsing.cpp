@@ -1,5 +1,6 @@
 // The dialogs behind the path fields' browse buttons.
 
+#include "base/texts.h"
 #include "model/document_types.h"
 #include "model/paths.h"
 #include "ui/main_window.h"
@@ -23,7 +24,7 @@ QString MainWindow::dialog_directory() const {
 
 void MainWindow::browse_files(bool append) {
     const QStringList files =
-        desktop_->open_files(this, QStringLiteral("选择一个或多个文档"), dialog_directory(),
+        desktop_->open_files(this, Texts::tr("选择一个或多个文档"), dialog_directory(),
                              QString::fromStdString(FILE_FILTER));
     if (!files.isEmpty()) {
         set_sources(files, append);
@@ -32,7 +33,7 @@ void MainWindow::browse_files(bool append) {
 
 void MainWindow::browse_folder(bool append) {
     const QString folder =
-        desktop_->existing_directory(this, QStringLiteral("选择待处理文件夹"), dialog_directory());
+        desktop_->existing_directory(this, Texts::tr("选择待处理文件夹"), dialog_directory());
     if (!folder.isEmpty()) {
         set_sources({folder}, append);
     }
@@ -54,8 +55,7 @@ void MainWindow::browse_output() {
     const QString start = current.isEmpty()
                               ? dialog_directory()
                               : QString::fromStdString(expand_path(current.toStdString()));
-    const QString folder =
-        desktop_->existing_directory(this, QStringLiteral("选择保存目录"), start);
+    const QString folder = desktop_->existing_directory(this, Texts::tr("选择保存目录"), start);
     if (!folder.isEmpty()) {
         output_edit->setText(folder);
         output_edit->setCursorPosition(0);
@@ -65,12 +65,11 @@ void MainWindow::browse_output() {
 void MainWindow::browse_engine(QLineEdit* edit) {
     const QString start = edit->text().isEmpty() ? dialog_directory() : edit->text();
 #ifdef _WIN32
-    const QString filter = QStringLiteral("可执行程序 (*.exe);;所有文件 (*)");
+    const QString filter = Texts::tr("可执行程序 (*.exe);;所有文件 (*)");
 #else
-    const QString filter = QStringLiteral("所有文件 (*)");
+    const QString filter = Texts::tr("所有文件 (*)");
 #endif
-    const QString file =
-        desktop_->open_file(this, QStringLiteral("选择转换引擎程序"), start, filter);
+    const QString file = desktop_->open_file(this, Texts::tr("选择转换引擎程序"), start, filter);
     if (!file.isEmpty()) {
         edit->setText(file);
         edit->setCursorPosition(0);

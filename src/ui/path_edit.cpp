@@ -1,6 +1,7 @@
 #include "ui/path_edit.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "model/paths.h"
 
 #include <QDragEnterEvent>
@@ -60,7 +61,7 @@ PathEdit::PathEdit(bool directory_mode, QWidget* parent)
     setClearButtonEnabled(true);
     // The built-in clear button is only an icon; assistive technology gets a name for it.
     for (QToolButton* clear : findChildren<QToolButton*>()) {
-        clear->setAccessibleName(QStringLiteral("清空"));
+        clear->setAccessibleName(Texts::tr("清空"));
     }
 }
 
@@ -89,7 +90,7 @@ void PathEdit::dropEvent(QDropEvent* event) {
     const QStringList dropped = local_paths(mime);
     if (directory) {
         if (dropped.size() != 1 || !QFileInfo(dropped.first()).isDir()) {
-            emit rejected(QStringLiteral("保存位置请拖入一个文件夹。"));
+            emit rejected(Texts::tr("保存位置请拖入一个文件夹。"));
             event->ignore();
             return;
         }

@@ -1,10 +1,12 @@
 #include "ui/qt_translations.h"
 
+#include "base/interface_translation.h"
 #include "platform/program_location.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
@@ -12,6 +14,14 @@
 namespace tessvane::ui {
 
 bool install_qt_translations() {
+    static QPointer<QTranslator> installed;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+    }
+    if (interface_language() != Language::Chinese) {
+        return true;
+    }
     // Qt's own folder first; a program packaged with its libraries keeps them beside itself.
     const QStringList folders = {
         QLibraryInfo::location(QLibraryInfo::TranslationsPath),
@@ -22,6 +32,7 @@ bool install_qt_translations() {
     for (const QString& folder : folders) {
         if (translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
             QCoreApplication::installTranslator(translator);
+            installed = translator;
             return true;
         }
     }

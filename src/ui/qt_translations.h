@@ -4,8 +4,10 @@
 
 namespace tessvane::ui {
 
-// Installs Qt's Simplified Chinese catalogue into the running application. False when it is not
-// installed (Debian: qttranslations5-l10n); Qt's texts then stay English.
+// Gives the running application Qt's catalogue of the interface language: Qt's Simplified
+// Chinese one for Chinese, none for English (Qt's own texts are English); a catalogue installed
+// by an earlier call is taken out first. False when the Chinese catalogue is not installed
+// (Debian: qttranslations5-l10n); Qt's texts then stay English.
 bool install_qt_translations();
 
 } // namespace tessvane::ui

@@ -2,6 +2,7 @@
 // progress, detail and counts lines and the log view, stopping, finishing, opening the
 // destination, exporting the log, and closing while a batch runs.
 
+#include "base/texts.h"
 #include "batch/batch_worker.h"
 #include "model/job_context.h"
 #include "model/paths.h"
@@ -46,16 +47,16 @@ void MainWindow::start_run() {
 
     progress_bar->setValue(0);
     progress_bar->setFormat(QStringLiteral("0.0%"));
-    status_label->setText(QStringLiteral("准备"));
+    status_label->setText(Texts::tr("准备"));
     detail_label->setToolTip(QString());
-    detail_label->setText(QStringLiteral("正在建立任务…"));
-    count_label->setText(QStringLiteral("成功 0 · 失败 0 · 输出 0 张"));
+    detail_label->setText(Texts::tr("正在建立任务…"));
+    count_label->setText(counts_text(BatchState{}));
     show_outside_progress(0.0);
 
     for (QWidget* widget : control_widgets) {
         widget->setEnabled(false);
     }
-    start_button->setText(QStringLiteral("处理中"));
+    start_button->setText(Texts::tr("处理中"));
     start_button->setEnabled(false);
     stop_button->setEnabled(true);
 
@@ -74,9 +75,9 @@ void MainWindow::stop_run() {
     }
     worker->stop();
     stop_button->setEnabled(false);
-    status_label->setText(QStringLiteral("停止中"));
+    status_label->setText(Texts::tr("停止中"));
     detail_label->setToolTip(QString());
-    detail_label->setText(QStringLiteral("正在停止当前文档并清理临时输出，请稍候…"));
+    detail_label->setText(Texts::tr("正在停止当前文档并清理临时输出，请稍候…"));
 }
 
 void MainWindow::append_log(const QString& message, const QString& level,
@@ -105,7 +106,7 @@ void MainWindow::refresh_progress() {
     const double percent = progress_percent(state);
     progress_bar->setValue(progress_value(percent));
     progress_bar->setFormat(percent_text(percent));
-    status_label->setText(QString::fromUtf8(phase_text(state.phase)));
+    status_label->setText(Texts::tr(phase_text(state.phase)));
     show_outside_progress(percent);
 
     const double elapsed = worker->isRunning() ? monotonic_seconds() - started_at : state.elapsed;
@@ -124,7 +125,7 @@ void MainWindow::finish_run() {
     }
     sync_recursive(recursive->isChecked());
     sync_parameters();
-    start_button->setText(QStringLiteral("开始"));
+    start_button->setText(Texts::tr("开始"));
     start_button->setEnabled(true);
     stop_button->setEnabled(false);
 
@@ -132,7 +133,7 @@ void MainWindow::finish_run() {
         return;
     }
     if (last_state && !last_state->report.empty()) {
-        append_log(QStringLiteral("报告已保存：") + QString::fromStdString(last_state->report));
+        append_log(qtext(Texts::tr("报告已保存：%1"), last_state->report));
     }
     if (!pending_close && worker->options.open_output && last_state &&
         last_state->phase == Phase::Finished && last_state->success != 0) {
@@ -160,8 +161,7 @@ void MainWindow::end_outside_progress(const std::optional<BatchState>& state) {
     setWindowTitle(app_title());
     desktop_->launcher_progress(std::nullopt);
     if (state && !pending_close && !isActiveWindow()) {
-        desktop_->notify(APP_NAME + QStringLiteral(" · ") +
-                             QString::fromUtf8(phase_text(state->phase)),
+        desktop_->notify(APP_NAME + QStringLiteral(" · ") + Texts::tr(phase_text(state->phase)),
                          QString::fromStdString(state->current));
     }
 }
@@ -172,11 +172,11 @@ void MainWindow::show_idle_detail() {
     }
     detail_label->setToolTip(QString());
     if (source_edit->text().trimmed().isEmpty()) {
-        detail_label->setText(QStringLiteral("等待选择文档"));
+        detail_label->setText(Texts::tr("等待选择文档"));
     } else if (output_edit->text().trimmed().isEmpty()) {
-        detail_label->setText(QStringLiteral("等待选择保存目录"));
+        detail_label->setText(Texts::tr("等待选择保存目录"));
     } else {
-        detail_label->setText(QStringLiteral("准备就绪，点击“开始”转换"));
+        detail_label->setText(Texts::tr("准备就绪，点击“开始”转换"));
     }
 }
 
@@ -185,11 +185,11 @@ void MainWindow::open_output() {
     const QString folder =
         typed.isEmpty() ? QString() : QString::fromStdString(expand_path(typed.toStdString()));
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        notify_input(QStringLiteral("保存目录尚不存在，请先选择目录或开始转换。"));
+        notify_input(Texts::tr("保存目录尚不存在，请先选择目录或开始转换。"));
         return;
     }
     if (!desktop_->open_url(QUrl::fromLocalFile(folder))) {
-        notify_input(QStringLiteral("无法打开目录：") + folder);
+        notify_input(qtext(Texts::tr("无法打开目录：%1"), folder));
     }
 }
 
@@ -199,8 +199,8 @@ void MainWindow::export_logs() {
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
                          QStringLiteral(".txt");
     const QString target =
-        desktop_->save_file(this, QStringLiteral("导出最近 200 条日志"),
-                            QDir(folder).filePath(name), QStringLiteral("文本文件 (*.txt)"));
+        desktop_->save_file(this, Texts::tr("导出最近 200 条日志"), QDir(folder).filePath(name),
+                            Texts::tr("文本文件 (*.txt)"));
     if (target.isEmpty()) {
         return;
     }
@@ -211,7 +211,7 @@ void MainWindow::export_logs() {
     QSaveFile file(target);
     const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        notify_input(QStringLiteral("导出日志失败：") + file.errorString());
+        notify_input(qtext(Texts::tr("导出日志失败：%1"), file.errorString()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/run_rules.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "model/digits.h"
 #include "model/paths.h"
 
@@ -58,15 +59,13 @@ QString clock_text(double seconds) {
 }
 
 QString detail_text(const BatchState& state, double elapsed) {
-    return QStringLiteral("%1/%2 个 · %3 · %4")
-        .arg(text(group_digits(state.done)), text(group_digits(state.total)), clock_text(elapsed),
-             text(state.current));
+    return qtext(Texts::tr("%1/%2 个 · %3 · %4"), group_digits(state.done),
+                 group_digits(state.total), clock_text(elapsed), state.current);
 }
 
 QString counts_text(const BatchState& state) {
-    return QStringLiteral("成功 %1 · 失败 %2 · 输出 %3 张")
-        .arg(text(group_digits(state.success)), text(group_digits(state.failed)),
-             text(group_digits(state.images)));
+    return qtext(Texts::tr("成功 %1 · 失败 %2 · 输出 %3 张"), group_digits(state.success),
+                 group_digits(state.failed), group_digits(state.images));
 }
 
 QString log_line_html(const QString& message, const QString& level, const QString& timestamp) {

@@ -1,15 +1,19 @@
 #include "ui/start_up.h"
 
+#include "base/interface_translation.h"
+#include "base/texts.h"
 #include "platform/display.h"
 #include "platform/exit_signals.h"
 #include "platform/start_checks.h"
 #include "ui/app_identity.h"
+#include "ui/language_choice.h"
 #include "ui/main_window.h"
 #include "ui/qt_translations.h"
 #include "ui/resources.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStyleFactory>
 
 #include <cstdlib>
@@ -73,27 +77,27 @@ private:
         QString text;
     };
 
-    static void hold(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    static void hold(QtMsgType type, const QMessageLogContext&, const QString& message) {
         if (type == QtFatalMsg) {
-            report_start_failure("无法启动：无法连接图形显示（" + display_names() +
-                                 "）。请在桌面环境中启动 Tessvane，或用 tessvane-batch "
-                                 "在命令行转换文档。");
+            report_start_failure(
+                text(Texts::tr("无法启动：无法连接图形显示（%1）。请在桌面环境中启动 "
+                               "Tessvane，或用 tessvane-batch 在命令行转换文档。"),
+                     display_names()));
             std::_Exit(1);
         }
-        held_.push_back({type, text});
+        held_.push_back({type, message});
     }
 
     // The settings that name the display, as "DISPLAY=:1".
-    static std::string display_names() {
-        std::string names;
+    static QString display_names() {
+        QStringList names;
         for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
             const QByteArray value = qgetenv(name);
             if (!value.isEmpty()) {
-                names +=
-                    (names.empty() ? "" : "，") + std::string(name) + "=" + value.toStdString();
+                names << QString::fromUtf8(name) + QLatin1Char('=') + QString::fromLocal8Bit(value);
             }
         }
-        return names;
+        return names.join(Texts::tr("，", "between the items of a list"));
     }
 
     static inline QtMessageHandler previous_ = nullptr;
@@ -105,6 +109,11 @@ private:
 
 int run_window_program(int argc, char** argv) {
     set_taskbar_identity(TASKBAR_IDENTITY.toStdString());
+    // Chosen first, so that a start that fails says so in the user's language. The settings
+    // store needs no application object when it is named.
+    const Language language = start_up_language(
+        process_environment, stored_language(QSettings(ORGANISATION, SETTINGS_APPLICATION)));
+    use_interface_language(language);
 
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
@@ -114,21 +123,26 @@ int run_window_program(int argc, char** argv) {
 #endif
 
     if (!display_available()) {
-        report_start_failure("无法启动：没有可用的图形显示（未设置 DISPLAY）。请在桌面环境中启动 "
-                             "Tessvane，或用 tessvane-batch 在命令行转换文档。");
+        report_start_failure(
+            text(Texts::tr("无法启动：没有可用的图形显示（未设置 DISPLAY）。请在桌面环境中启动 "
+                           "Tessvane，或用 tessvane-batch 在命令行转换文档。")));
         return 1;
     }
     const std::string missing = missing_window_component();
     if (!missing.empty()) {
-        report_start_failure("缺少运行依赖：" + missing +
-                             "\n请确认 Qt 5 及其平台插件、MuPDF、libjpeg、libwebp、zlib 等运行库"
-                             "已正确安装或打包。");
+        report_start_failure(
+            text(Texts::tr("缺少运行依赖：%1\n请确认 Qt 5 及其平台插件、MuPDF、libjpeg、"
+                           "libwebp、zlib 等运行库已正确安装或打包。"),
+                 missing));
         return 1;
     }
 
     DisplayConnectionGuard guard;
     QApplication application(argc, argv);
     guard.release();
+    // Again now that the application exists: the catalogues go into it before any widget is
+    // built.
+    use_interface_language(language);
     install_qt_translations();
     QApplication::setApplicationName(APP_NAME);
     QApplication::setOrganizationName(ORGANISATION);
@@ -147,7 +161,7 @@ int run_window_program(int argc, char** argv) {
         }
         return run_window(window);
     } catch (const std::exception& e) {
-        report_start_failure(std::string("Tessvane 因错误而结束：") + e.what());
+        report_start_failure(text(Texts::tr("Tessvane 因错误而结束：%1"), e.what()));
         return 1;
     }
 }

@@ -1,5 +1,8 @@
 #include "ui/usage_instructions.h"
 
+#include "base/interface_translation.h"
+#include "base/texts.h"
+
 #include "ui/app_identity.h"
 #include "ui/resources.h"
 
@@ -29,7 +32,9 @@ UsageDialogLayout usage_dialog_layout(QSize available) {
 
 QString usage_guide_html() {
     register_ui_resources();
-    QFile file(QStringLiteral(":/tessvane/guide.html"));
+    QFile file(interface_language() == Language::English
+                   ? QStringLiteral(":/tessvane/guide_en.html")
+                   : QStringLiteral(":/tessvane/guide.html"));
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
@@ -37,7 +42,7 @@ QString usage_guide_html() {
 }
 
 UsageInstructions::UsageInstructions(QWidget* parent, QSize available) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("使用说明 · ") + APP_NAME);
+    setWindowTitle(qtext(Texts::tr("使用说明 · %1"), APP_NAME));
     setWindowIcon(QIcon(resource_path(QStringLiteral("icon.ico"))));
     setSizeGripEnabled(true);
     const UsageDialogLayout sizes = usage_dialog_layout(available);
@@ -51,15 +56,15 @@ UsageInstructions::UsageInstructions(QWidget* parent, QSize available) : QDialog
     auto* guide = new QTextEdit;
     guide->setObjectName(QStringLiteral("tutorial"));
     guide->setReadOnly(true);
-    guide->setToolTip(QStringLiteral("完整操作教程，可滚动阅读或选择复制；下方二维码始终显示。"));
+    guide->setToolTip(Texts::tr("完整操作教程，可滚动阅读或选择复制；下方二维码始终显示。"));
     guide->setHtml(usage_guide_html());
     layout->addWidget(guide, 1);
 
     auto* images = new QHBoxLayout;
     images->setSpacing(20);
     const std::pair<QString, QString> codes[] = {
-        {QStringLiteral("dashang.jpg"), QStringLiteral("觉得软件不错，打赏一下吧。")},
-        {QStringLiteral("haoyou.jpg"), QStringLiteral("BUG反馈，程序定制。")},
+        {QStringLiteral("dashang.jpg"), Texts::tr("觉得软件不错，打赏一下吧。")},
+        {QStringLiteral("haoyou.jpg"), Texts::tr("BUG反馈，程序定制。")},
     };
     for (const auto& [file, caption] : codes) {
         auto* column = new QVBoxLayout;
@@ -69,12 +74,12 @@ UsageInstructions::UsageInstructions(QWidget* parent, QSize available) : QDialog
         image->setFixedHeight(sizes.image_side);
         const QPixmap pixmap(resource_path(file));
         if (pixmap.isNull()) {
-            image->setText(QStringLiteral("二维码暂不可用"));
+            image->setText(Texts::tr("二维码暂不可用"));
         } else {
             image->setPixmap(pixmap.scaled(sizes.image_side, sizes.image_side, Qt::KeepAspectRatio,
                                            Qt::SmoothTransformation));
         }
-        image->setToolTip(QStringLiteral("使用手机扫码：") + caption);
+        image->setToolTip(qtext(Texts::tr("使用手机扫码：%1"), caption));
         auto* text = new QLabel(caption);
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);

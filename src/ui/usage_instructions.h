@@ -17,7 +17,7 @@ struct UsageDialogLayout {
 // at first, at least min(540, W − 40) × min(410, H − 50), codes 112 high below 750, else 128.
 UsageDialogLayout usage_dialog_layout(QSize available);
 
-// The guide's rich text (a resource of the program).
+// The guide's rich text in the interface language (a resource of the program).
 QString usage_guide_html();
 
 class UsageInstructions : public QDialog {
