@@ -1,6 +1,6 @@
 #include "batch/batch_state.h"
 
-#include <QtGlobal>
+#include "base/plain_text.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "platform/word_automation.h"
 
-#include <QtGlobal>
+#include "base/plain_text.h"
 
 namespace tessvane {
 

@@ -4,7 +4,7 @@
 // elements without such descendants are dropped while parsing), stored in document order so
 // that the descendants of a node are the nodes right after it.
 
-#include <QtGlobal>
+#include "base/plain_text.h"
 
 #include <cstdint>
 #include <optional>

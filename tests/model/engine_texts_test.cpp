@@ -3,6 +3,7 @@
 
 #include "base/errors.h"
 #include "base/interface_translation.h"
+#include "base/plain_text.h"
 #include "model/options_json.h"
 #include "model/page_range.h"
 #include "platform/temp_dir.h"
@@ -60,6 +61,17 @@ TEST_F(EngineTexts, MessagesWithArgumentsReadAsEnglish) {
             EXPECT_EQ(e.what(), c.message);
         }
     }
+}
+
+// The form the Windows-only files use, without Qt's headers.
+TEST_F(EngineTexts, PlainTextsTranslateAndReplaceInOnePass) {
+    const char* source = QT_TRANSLATE_NOOP("Texts", "无法读取目录 %1：%2");
+    EXPECT_EQ(plain_text(source, {"C:\\d", "%1"}), "无法读取目录 C:\\d：%1");
+    use_interface_language(Language::English);
+    EXPECT_EQ(plain_text(source, {"C:\\d", "%1"}), "Cannot read the folder C:\\d: %1");
+    EXPECT_EQ(plain_text(source, {"only one"}), "Cannot read the folder only one: %2");
+    EXPECT_EQ(plain_text(QT_TRANSLATE_NOOP("Texts", "无法启动")), "Cannot start");
+    EXPECT_EQ(plain_text("100%"), "100%");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #ifdef _WIN32
-#include "base/texts.h"
+#include "base/plain_text.h"
 #include "platform/start_checks.h"
 #include "platform/win/win_error.h"
 
@@ -11,7 +11,7 @@ namespace tessvane {
 
 void report_start_failure(const std::string& text) {
     const std::wstring message = utf8_to_wide(text);
-    const std::wstring title = utf8_to_wide(tessvane::text(Texts::tr("无法启动")));
+    const std::wstring title = utf8_to_wide(plain_text(QT_TRANSLATE_NOOP("Texts", "无法启动")));
     ::MessageBoxW(nullptr, message.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
 }
 
