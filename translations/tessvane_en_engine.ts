@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>完成：%1 → %2 张，%3 页，%4 秒</source>
-        <translation>Done: %1 → %2 image(s), %3 page(s), %4 s</translation>
+        <translation>Done: %1 → images: %2, pages: %3, %4 s</translation>
     </message>
     <message>
         <source>保存：%1</source>
@@ -65,27 +65,27 @@
     </message>
     <message>
         <source>开始扫描；目录链接不递归跟随，重复选择的文件只处理一次。</source>
-        <translation>Scanning; folder links are not followed, and a file chosen more than once is converted once.</translation>
+        <translation>Scan started; links to folders are not followed, and a file chosen more than once is converted only once.</translation>
     </message>
     <message>
         <source>扫描完成，共 %1 个文档，其中分片 %2/%3 有 %4 个。</source>
-        <translation>Scan finished: %1 documents, %4 of them in shard %2/%3.</translation>
+        <translation>Scan finished. Documents found: %1, in shard %2/%3: %4.</translation>
     </message>
     <message>
         <source>扫描完成，共 %1 个文档。</source>
-        <translation>Scan finished: %1 documents.</translation>
+        <translation>Scan finished. Documents found: %1.</translation>
     </message>
     <message>
         <source>成功 %1 个，失败 %2 个，输出 %3 张图片</source>
-        <translation>%1 succeeded, %2 failed, %3 images written</translation>
+        <translation>Succeeded: %1, failed: %2, images written: %3</translation>
     </message>
     <message>
         <source>批次结束：成功 %1，失败 %2，输出 %3 张。可通过 CSV 报告查看失败原因。</source>
-        <translation>Batch finished: %1 succeeded, %2 failed, %3 images written. The CSV report gives the reasons for the failures.</translation>
+        <translation>Batch finished. Succeeded: %1, failed: %2, images written: %3. The CSV report gives the reasons for the failures.</translation>
     </message>
     <message>
         <source>批次结束：成功 %1，失败 %2，输出 %3 张。</source>
-        <translation>Batch finished: %1 succeeded, %2 failed, %3 images written.</translation>
+        <translation>Batch finished. Succeeded: %1, failed: %2, images written: %3.</translation>
     </message>
     <message>
         <source>未找到符合格式筛选条件的文档</source>
@@ -165,7 +165,7 @@
     </message>
     <message>
         <source>请先输入、选择或拖入待处理的文档 / 文件夹。</source>
-        <translation>First type, choose or drop the documents or folders to convert.</translation>
+        <translation>Type, choose or drop the documents or folders to convert first.</translation>
     </message>
     <message>
         <source>请选择保存目录。</source>
@@ -221,7 +221,7 @@
     </message>
     <message>
         <source>已检查 %1 个文件，找到 %2 个文档</source>
-        <translation>%1 files checked, %2 documents found</translation>
+        <translation>Files checked: %1, documents found: %2</translation>
     </message>
     <message>
         <source>已停止当前文档</source>
@@ -310,7 +310,7 @@
     </message>
     <message>
         <source>多路径必须是字符串数组，或用英文分号分隔。</source>
-        <translation>Several paths must be an array of strings or be separated by semicolons.</translation>
+        <translation>Multiple paths must be an array of strings or separated by semicolons.</translation>
     </message>
     <message>
         <source>无法监听结束信号</source>
@@ -506,11 +506,11 @@
     </message>
     <message>
         <source>长图将分为 %1 张，每张最多 %2 像素高，内容连续保留。</source>
-        <translation>The long image will be split into %1 parts of at most %2 pixels high; the content runs on from one to the next.</translation>
+        <translation>The long image will be split into %1 parts, each at most %2 pixels high; the content continues from one part to the next.</translation>
     </message>
     <message>
         <source>生成长图 · %1%</source>
-        <translation>Making the long image · %1%</translation>
+        <translation>Building the long image · %1%</translation>
     </message>
     <message>
         <source>用户停止了当前文档</source>

@@ -50,8 +50,8 @@ TEST_F(BatchLanguage, FailureReasonsAndLogFollowTheLanguageAndTheReportKeepsItsC
          "ERROR Failed: short.pdf · The document has no page to convert, or the page range lies "
          "beyond its last page.\n",
          "INFO Text encoding: utf-8; laid out on A4\n",
-         "INFO Batch finished: 0 succeeded, 2 failed, 0 images written. The CSV report gives the "
-         "reasons for the failures.\n"},
+         "INFO Batch finished. Succeeded: 0, failed: 2, images written: 0. The CSV report gives "
+         "the reasons for the failures.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language == Language::English ? "English" : "Chinese");
