@@ -1,12 +1,15 @@
 #include "base/errors.h"
 
 #include "base/system_error_text.h"
+#include "base/texts.h"
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
 #include <typeinfo>
 
 namespace tessvane {
+
+Cancelled::Cancelled() : Cancelled(text(Texts::tr("已停止"))) {}
 
 void throw_system_error(const std::string& what, int code) {
     std::string message =

@@ -17,7 +17,7 @@ public:
 // handler for failures lets a stop pass. Handlers for std::exception must let it pass too.
 class Cancelled : public std::exception {
 public:
-    Cancelled() : Cancelled("已停止") {}
+    Cancelled(); // "已停止" in the interface language
     explicit Cancelled(const std::string& message) : message_(message) {}
     const char* what() const noexcept override { return message_.what(); }
 
@@ -38,7 +38,8 @@ private:
 // The readable name of an exception's type ("tessvane::Error", "std::bad_alloc").
 std::string error_kind_name(const std::exception& error);
 
-// Builds a SystemError from errno: "<what>: <strerror>".
+// Builds a SystemError from errno: "<what>: <strerror>". Take errno before `what` is made:
+// making a text may change it.
 [[noreturn]] void throw_system_error(const std::string& what, int code);
 
 } // namespace tessvane

@@ -1,6 +1,7 @@
 #include "batch/batch_loop.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "batch/batch_worker.h"
 #include "batch/csv_report.h"
 #include "batch/leftovers.h"
@@ -99,17 +100,17 @@ void process_queue(BatchWorker& worker, Database& queue, const std::filesystem::
             store.run({key, result.next_serial > 0 ? result.next_serial : std::int64_t{2}});
             ++counts.success;
             counts.images += result.count;
-            worker.log("完成：" + file_name + " → " + std::to_string(result.count) + " 张，" +
-                       std::to_string(result.pages) + " 页，" + one_decimal(seconds) + " 秒");
+            worker.log(text(Texts::tr("完成：%1 → %2 张，%3 页，%4 秒"), file_name, result.count,
+                            result.pages, one_decimal(seconds)));
             if (!result.outputs.empty()) {
-                worker.log("保存：" + result.outputs.front());
+                worker.log(text(Texts::tr("保存：%1"), result.outputs.front()));
             }
         } else if (result.status == JobStatus::Cancelled) {
-            worker.log("已停止：" + file_name, "WARN");
+            worker.log(text(Texts::tr("已停止：%1"), file_name), "WARN");
         } else {
             ++counts.failed;
-            worker.log("失败：" + file_name + " · " +
-                           (result.error.empty() ? std::string("未知错误") : result.error),
+            worker.log(text(Texts::tr("失败：%1 · %2"), file_name,
+                            result.error.empty() ? text(Texts::tr("未知错误")) : result.error),
                        "ERROR");
         }
         if (report) {
@@ -145,7 +146,7 @@ void run_batch(BatchWorker& worker) {
     Counters counts;
 
     worker.update({.phase = Phase::Scanning});
-    worker.log("开始扫描；目录链接不递归跟随，重复选择的文件只处理一次。");
+    worker.log(text(Texts::tr("开始扫描；目录链接不递归跟随，重复选择的文件只处理一次。")));
     try {
         validate_options(worker.options); // before anything is scanned or started
         remove_abandoned_workspaces(system_temp_folder());
@@ -155,11 +156,11 @@ void run_batch(BatchWorker& worker) {
         const ScanCount found = collect(queue, worker);
         const std::int64_t total = found.shard;
         if (!worker.shard.whole() && found.all != 0) {
-            worker.log("扫描完成，共 " + group_digits(found.all) + " 个文档，其中分片 " +
-                       std::to_string(worker.shard.index) + "/" +
-                       std::to_string(worker.shard.count) + " 有 " + group_digits(total) + " 个。");
+            worker.log(text(Texts::tr("扫描完成，共 %1 个文档，其中分片 %2/%3 有 %4 个。"),
+                            group_digits(found.all), worker.shard.index, worker.shard.count,
+                            group_digits(total)));
         } else if (total != 0) {
-            worker.log("扫描完成，共 " + group_digits(total) + " 个文档。");
+            worker.log(text(Texts::tr("扫描完成，共 %1 个文档。"), group_digits(total)));
         }
         if (total == 0) {
             end = End::Empty;
@@ -204,30 +205,31 @@ void run_batch(BatchWorker& worker) {
     }
     switch (end) {
     case End::Finished: {
-        const std::string summary = "批次结束：成功 " + std::to_string(counts.success) + "，失败 " +
-                                    std::to_string(counts.failed) + "，输出 " +
-                                    std::to_string(counts.images) + " 张。";
         worker.update({.phase = Phase::Finished,
                        .fraction = 0.0,
-                       .current = "成功 " + std::to_string(counts.success) + " 个，失败 " +
-                                  std::to_string(counts.failed) + " 个，输出 " +
-                                  std::to_string(counts.images) + " 张图片"});
-        worker.log(summary + (counts.failed != 0 && report ? "可通过 CSV 报告查看失败原因。" : ""));
+                       .current = text(Texts::tr("成功 %1 个，失败 %2 个，输出 %3 张图片"),
+                                       counts.success, counts.failed, counts.images)});
+        const QString summary =
+            counts.failed != 0 && report
+                ? Texts::tr("批次结束：成功 %1，失败 %2，输出 %3 张。可通过 CSV 报告查看失败原因。")
+                : Texts::tr("批次结束：成功 %1，失败 %2，输出 %3 张。");
+        worker.log(text(summary, counts.success, counts.failed, counts.images));
         break;
     }
     case End::Empty:
-        worker.update({.phase = Phase::NoDocuments, .current = "未找到符合格式筛选条件的文档"});
-        worker.log("未找到可处理文档，请检查路径、子目录和格式筛选。", "WARN");
+        worker.update({.phase = Phase::NoDocuments,
+                       .current = text(Texts::tr("未找到符合格式筛选条件的文档"))});
+        worker.log(text(Texts::tr("未找到可处理文档，请检查路径、子目录和格式筛选。")), "WARN");
         break;
     case End::Stopped:
         worker.update({.phase = Phase::Stopped,
                        .fraction = 0.0,
-                       .current = "已保留完成的图片，当前未完成的临时输出已清理"});
-        worker.log("任务已停止；已完成的结果保留。", "WARN");
+                       .current = text(Texts::tr("已保留完成的图片，当前未完成的临时输出已清理"))});
+        worker.log(text(Texts::tr("任务已停止；已完成的结果保留。")), "WARN");
         break;
     case End::Failed:
         worker.update({.phase = Phase::Failed, .fraction = 0.0, .current = failure});
-        worker.log("任务异常：" + failure, "ERROR");
+        worker.log(text(Texts::tr("任务异常：%1"), failure), "ERROR");
         break;
     }
     if (report) {

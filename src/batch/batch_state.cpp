@@ -1,5 +1,7 @@
 #include "batch/batch_state.h"
 
+#include "base/plain_text.h"
+
 #include <utility>
 
 namespace tessvane {
@@ -7,21 +9,21 @@ namespace tessvane {
 const char* phase_text(Phase phase) {
     switch (phase) {
     case Phase::Preparing:
-        return "准备";
+        return QT_TRANSLATE_NOOP("Texts", "准备");
     case Phase::Scanning:
-        return "扫描中";
+        return QT_TRANSLATE_NOOP("Texts", "扫描中");
     case Phase::Processing:
-        return "处理中";
+        return QT_TRANSLATE_NOOP("Texts", "处理中");
     case Phase::Stopping:
-        return "停止中";
+        return QT_TRANSLATE_NOOP("Texts", "停止中");
     case Phase::NoDocuments:
-        return "无文档";
+        return QT_TRANSLATE_NOOP("Texts", "无文档");
     case Phase::Finished:
-        return "已完成";
+        return QT_TRANSLATE_NOOP("Texts", "已完成");
     case Phase::Stopped:
-        return "已停止";
+        return QT_TRANSLATE_NOOP("Texts", "已停止");
     case Phase::Failed:
-        return "任务异常";
+        return QT_TRANSLATE_NOOP("Texts", "任务异常");
     }
     return "";
 }

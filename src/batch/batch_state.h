@@ -19,7 +19,8 @@ enum class Phase {
     Failed,      // the batch ended because of an unexpected error
 };
 
-// The text shown for a phase ("准备", "扫描中", ...). The one place these texts live.
+// The text of a phase ("准备", "扫描中", ...). The one place these texts live. The Chinese text,
+// marked for translation: shown through Texts::tr(phase_text(phase)).
 const char* phase_text(Phase phase);
 
 struct BatchState {

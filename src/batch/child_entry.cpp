@@ -1,6 +1,7 @@
 #include "batch/child_entry.h"
 
 #include "base/errors.h"
+#include "base/interface_translation.h"
 #include "batch/job_channel.h"
 #include "model/options_json.h"
 #include "platform/pipe.h"
@@ -18,6 +19,8 @@ std::optional<int> run_document_job_child(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], document_job_marker) != 0) {
         return std::nullopt;
     }
+    // The batch that started this child chose the language and passed it on in the environment.
+    use_interface_language(language_from_environment());
     if (argc != 9 && argc != 11) {
         std::fprintf(stderr, "document job: wrong number of arguments\n");
         return 2;

@@ -1,6 +1,7 @@
 #include "batch/csv_report.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "platform/files.h"
 #include "platform/utf8_path.h"
 #include "render/job_result.h"
@@ -79,7 +80,8 @@ CsvReport CsvReport::create(const std::filesystem::path& folder, const std::stri
             if (errno == EEXIST) {
                 continue;
             }
-            throw_system_error("无法创建报告 " + path_utf8(path), errno);
+            const int error_number = errno;
+            throw_system_error(text(Texts::tr("无法创建报告 %1"), path_utf8(path)), error_number);
         }
         CsvReport report(file, path);
         std::fputs("\xEF\xBB\xBF", file);
@@ -105,7 +107,8 @@ void CsvReport::close() noexcept {
 void CsvReport::write_row(const std::vector<std::string>& fields) {
     const std::string line = csv_line(fields);
     if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) {
-        throw_system_error("写入报告 " + path_utf8(path_), errno);
+        const int error_number = errno;
+        throw_system_error(text(Texts::tr("写入报告 %1"), path_utf8(path_)), error_number);
     }
 }
 

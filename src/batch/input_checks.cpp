@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "base/system_error_text.h"
+#include "base/texts.h"
 #include "model/clean_name.h"
 #include "model/image_format.h"
 #include "model/options_json.h"
@@ -37,12 +38,13 @@ std::string check_writable(const std::string& folder) {
     std::error_code ec;
     std::filesystem::create_directories(utf8_path(folder), ec);
     if (ec) {
-        return system_error_text(ec) + "：" + folder;
+        return text(Texts::tr("%1：%2"), system_error_text(ec), folder);
     }
     QTemporaryFile probe(QString::fromStdString(folder) +
                          QStringLiteral("/.tessvane-probe-XXXXXX"));
     if (!probe.open()) {
-        return common_system_message(probe.errorString().toStdString()) + "：" + folder;
+        return text(Texts::tr("%1：%2"), common_system_message(probe.errorString().toStdString()),
+                    folder);
     }
     return {};
 }
@@ -57,19 +59,21 @@ std::string check_options(const Options& options) {
         return e.what();
     }
     if (has_forbidden_name_character(options.suffix)) {
-        return "名称后缀不能包含路径分隔符或文件名禁用字符。";
+        return text(Texts::tr("名称后缀不能包含路径分隔符或文件名禁用字符。"));
     }
     const std::pair<const std::string*, const char*> engines[] = {
-        {&options.office_path, "LibreOffice"},
-        {&options.browser_path, "浏览器"},
+        {&options.office_path,
+         QT_TRANSLATE_NOOP("Texts", "LibreOffice程序路径不存在，请重新选择或清空以自动查找。")},
+        {&options.browser_path,
+         QT_TRANSLATE_NOOP("Texts", "浏览器程序路径不存在，请重新选择或清空以自动查找。")},
     };
-    for (const auto& [path, label] : engines) {
+    for (const auto& [path, missing] : engines) {
         if (!path->empty() && !is_file(expand_path(*path))) {
-            return std::string(label) + "程序路径不存在，请重新选择或清空以自动查找。";
+            return text(Texts::tr(missing));
         }
     }
     if (image_format_of(options).format == ImageFormat::webp && !webp_available()) {
-        return "当前图片库未启用 WebP 编码，请选择 PNG 或 JPEG。";
+        return text(Texts::tr("当前图片库未启用 WebP 编码，请选择 PNG 或 JPEG。"));
     }
     return {};
 }
@@ -88,10 +92,10 @@ std::variant<std::string, StartPlan> check_start(const std::vector<std::string>&
         }
     }
     if (plan.paths.empty()) {
-        return std::string("请先输入、选择或拖入待处理的文档 / 文件夹。");
+        return text(Texts::tr("请先输入、选择或拖入待处理的文档 / 文件夹。"));
     }
     if (trim_unicode_space(decode_utf8_lossy(destination)).empty()) {
-        return std::string("请选择保存目录。");
+        return text(Texts::tr("请选择保存目录。"));
     }
     plan.output = expand_path(destination);
     if (std::string failure = check_options(options); !failure.empty()) {
@@ -102,7 +106,7 @@ std::variant<std::string, StartPlan> check_start(const std::vector<std::string>&
         any = any || exists(path);
     }
     if (!any) {
-        return std::string("所有输入路径均不存在，请检查后重试。");
+        return text(Texts::tr("所有输入路径均不存在，请检查后重试。"));
     }
     if (std::string failure = check_writable(plan.output); !failure.empty()) {
         return failure;

@@ -1,5 +1,6 @@
 #include "batch/office_instance.h"
 
+#include "base/texts.h"
 #include "model/document_types.h"
 #include "model/job_context.h"
 #include "platform/utf8_path.h"
@@ -82,8 +83,8 @@ const std::string& OfficeInstance::python(const std::string& program,
             }
         }
         if (python_->empty()) {
-            log_("未找到 LibreOffice 的 Python 接口（python3-uno），每个 Office 文档将单独启动 "
-                 "LibreOffice。",
+            log_(text(Texts::tr("未找到 LibreOffice 的 Python 接口（python3-uno），每个 Office "
+                                "文档将单独启动 LibreOffice。")),
                  "WARN");
         }
     }
@@ -109,8 +110,10 @@ OfficeConnection OfficeInstance::connection_for(const std::string& source, const
             if (!start(program, check)) {
                 end();
                 unusable_ = true;
-                log_("LibreOffice 未能以常驻方式启动，本批次的 Office 文档将各自启动 LibreOffice。",
-                     "WARN");
+                log_(
+                    text(Texts::tr("LibreOffice 未能以常驻方式启动，本批次的 Office 文档将各自启动 "
+                                   "LibreOffice。")),
+                    "WARN");
                 return {};
             }
         } catch (...) {

@@ -1,6 +1,7 @@
 #include "batch/report_merge.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "batch/csv_report.h"
 #include "platform/utf8_path.h"
 
@@ -74,7 +75,7 @@ std::string read_all(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     if (!in || in.bad()) {
-        throw Error("无法读取报告 " + path_utf8(path));
+        throw Error(tessvane::text(Texts::tr("无法读取报告 %1"), path_utf8(path)));
     }
     return text.str();
 }
@@ -118,7 +119,7 @@ std::vector<std::vector<std::string>> parse_csv(const std::string& text) {
             i += c == '\r' ? 1 : 0;
             end_row();
         } else if (after_quote) {
-            throw Error("报告的引号后有多余的字符");
+            throw Error(tessvane::text(Texts::tr("报告的引号后有多余的字符")));
         } else if (c == '"' && field.empty()) {
             quoted = true;
         } else {
@@ -126,7 +127,7 @@ std::vector<std::vector<std::string>> parse_csv(const std::string& text) {
         }
     }
     if (quoted) {
-        throw Error("报告中的引号没有结束");
+        throw Error(tessvane::text(Texts::tr("报告中的引号没有结束")));
     }
     if (!field.empty() || !row.empty() || after_quote) {
         end_row(); // a last row without a line end
@@ -147,7 +148,7 @@ std::vector<std::filesystem::path> shard_reports(const std::filesystem::path& fo
         }
     }
     if (ec) {
-        throw_system_error("无法读取文件夹 " + path_utf8(folder), ec.value());
+        throw_system_error(text(Texts::tr("无法读取文件夹 %1"), path_utf8(folder)), ec.value());
     }
     std::sort(found.begin(), found.end());
     std::vector<std::filesystem::path> paths;
@@ -169,15 +170,14 @@ std::optional<std::filesystem::path> merge_shard_reports(const std::filesystem::
         try {
             own = parse_csv(read_all(path));
         } catch (const Error& e) {
-            throw Error(path_utf8(path) + "：" + e.what());
+            throw Error(text(Texts::tr("%1：%2"), path_utf8(path), e.what()));
         }
         if (own.empty() || own.front() != report_columns()) {
-            throw Error("不是本程序的转换报告（表头不符）：" + path_utf8(path));
+            throw Error(text(Texts::tr("不是本程序的转换报告（表头不符）：%1"), path_utf8(path)));
         }
         for (std::size_t i = 1; i < own.size(); ++i) {
             if (own[i].size() != report_columns().size()) {
-                throw Error("报告第 " + std::to_string(i + 1) + " 行的列数不符：" +
-                            path_utf8(path));
+                throw Error(text(Texts::tr("报告第 %1 行的列数不符：%2"), i + 1, path_utf8(path)));
             }
             rows.push_back(std::move(own[i]));
         }

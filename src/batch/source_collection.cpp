@@ -1,6 +1,7 @@
 #include "batch/source_collection.h"
 
 #include "base/system_error_text.h"
+#include "base/texts.h"
 #include "batch/batch_worker.h"
 #include "batch/folder_reader.h"
 #include "batch/shard.h"
@@ -205,7 +206,7 @@ private:
                 }
                 insert_dir_.run({path, normalize(path), path, prefix});
             } else {
-                worker_.log("路径不存在，已忽略：" + path, "WARN");
+                worker_.log(text(Texts::tr("路径不存在，已忽略：%1"), path), "WARN");
             }
         }
     }
@@ -256,7 +257,8 @@ private:
             ec = list_folder(path, visit);
         }
         if (ec) {
-            worker_.log("无法读取目录 " + path + "：" + system_error_text(ec), "WARN");
+            worker_.log(text(Texts::tr("无法读取目录 %1：%2"), path, system_error_text(ec)),
+                        "WARN");
         }
     }
 
@@ -265,8 +267,8 @@ private:
                  const std::string& root, const std::string& prefix, const std::string& relative,
                  const std::string& shard_folder) {
         if (entry.error) {
-            worker_.log("无法读取 " + child_path(folder, entry.name) + "：" +
-                            system_error_text(entry.error),
+            worker_.log(text(Texts::tr("无法读取 %1：%2"), child_path(folder, entry.name),
+                             system_error_text(entry.error)),
                         "WARN");
             return;
         }
@@ -385,8 +387,8 @@ private:
         }
         insert_waiting_files();
         worker_.update({.total = shard_total_,
-                        .current = "已检查 " + group_digits(scanned_) + " 个文件，找到 " +
-                                   group_digits(shard_total_) + " 个文档"});
+                        .current = text(Texts::tr("已检查 %1 个文件，找到 %2 个文档"),
+                                        group_digits(scanned_), group_digits(shard_total_))});
         commit();
         last_report_ = now;
         reported_ = true;

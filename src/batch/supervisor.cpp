@@ -1,6 +1,7 @@
 #include "batch/supervisor.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "batch/batch_worker.h"
 #include "batch/child_entry.h"
 #include "batch/job_channel.h"
@@ -71,21 +72,20 @@ std::optional<nlohmann::ordered_json> read_record(const std::filesystem::path& w
 JobResult stop_record() {
     JobResult r;
     r.status = JobStatus::Cancelled;
-    r.error = "已停止当前文档";
+    r.error = text(Texts::tr("已停止当前文档"));
     return r;
 }
 
 JobResult time_limit_record(int timeout) {
     JobResult r = failed_result(
-        "超过单文件时限 " + std::to_string(timeout) + " 秒，可提高时限或设为 0 后重试。", "");
+        text(Texts::tr("超过单文件时限 %1 秒，可提高时限或设为 0 后重试。"), timeout), "");
     r.with_method = false;
     return r;
 }
 
 JobResult abnormal_exit_record(int code) {
-    JobResult r = failed_result("文档转换进程异常退出（代码 " + std::to_string(code) +
-                                    "），可能是文档损坏或资源不足。",
-                                "");
+    JobResult r = failed_result(
+        text(Texts::tr("文档转换进程异常退出（代码 %1），可能是文档损坏或资源不足。"), code), "");
     r.with_method = false;
     return r;
 }
@@ -109,7 +109,9 @@ JobResult run_one(BatchWorker& worker, const std::string& source, const std::str
         try {
             connection = office->connection_for(
                 source, options, [&] { worker.check(); },
-                [&] { worker.update({.current = name + " · LibreOffice 正在启动"}); });
+                [&] {
+                    worker.update({.current = text(Texts::tr("%1 · LibreOffice 正在启动"), name)});
+                });
         } catch (const Cancelled&) {
             return stop_record(); // stopped while LibreOffice was starting for this document
         }
@@ -156,10 +158,11 @@ JobResult run_one(BatchWorker& worker, const std::string& source, const std::str
             child.wait_for(exit_wait);
         }
         if (child.valid() && !child.close()) {
-            worker.log("文档转换进程强制结束后 " +
-                           std::to_string(static_cast<int>(Process::reap_wait)) +
-                           " 秒仍未退出，已不再等待，继续下一个文档。",
-                       "WARN");
+            worker.log(
+                text(
+                    Texts::tr("文档转换进程强制结束后 %1 秒仍未退出，已不再等待，继续下一个文档。"),
+                    static_cast<int>(Process::reap_wait)),
+                "WARN");
         }
         if (!succeeded) {
             recover_publication(work.path());

@@ -1,5 +1,7 @@
 #include "model/document_types.h"
 
+#include "base/texts.h"
+
 #include <algorithm>
 
 namespace tessvane {
@@ -19,22 +21,27 @@ std::set<std::string> all_supported() {
     return all;
 }
 
-std::string make_filter() {
-    std::string filter = "支持的文档 (";
-    bool first = true;
+// The patterns of every supported extension: "*.cbz *.doc …".
+std::string patterns() {
+    std::string list;
     for (const auto& ext : all_supported()) { // std::set orders by code point
-        if (!first) {
-            filter += ' ';
+        if (!list.empty()) {
+            list += ' ';
         }
-        filter += '*' + ext;
-        first = false;
+        list += '*' + ext;
     }
-    return filter + ");;所有文件 (*)";
+    return list;
 }
+
+const char* const filter_text = QT_TRANSLATE_NOOP("Texts", "支持的文档 (%1);;所有文件 (*)");
 } // namespace
 
 const std::set<std::string> SUPPORTED = all_supported();
-const std::string FILE_FILTER = make_filter();
+const std::string FILE_FILTER = text(QString::fromUtf8(filter_text), patterns());
+
+std::string file_filter() {
+    return text(Texts::tr(filter_text), patterns());
+}
 
 std::string extension_of(std::string_view name) {
     const auto slash = name.find_last_of("/\\");

@@ -14,7 +14,10 @@ extern const std::set<std::string> TEXT_TYPES;
 extern const std::set<std::string> HTML_TYPES;
 extern const std::set<std::string> OFFICE_TYPES;
 extern const std::set<std::string> SUPPORTED;
+// The open-file dialog filter in Chinese, built once at start-up.
 extern const std::string FILE_FILTER;
+// The same filter in the interface language, made when called.
+std::string file_filter();
 
 // The final suffix of a file name from its last dot, dot included, in lower case; empty when the
 // name has no dot or its only dot is its first character. `name` is a file name or a path (UTF-8).

@@ -1,6 +1,7 @@
 #include "model/job_context.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "model/limits.h"
 #include "model/unicode_text.h"
 #include "platform/process.h"
@@ -15,8 +16,6 @@
 namespace tessvane {
 
 namespace {
-
-const char* const engine_failed_message = "转换引擎未生成有效文档。";
 
 // The last `bytes` bytes of the file (all of it when shorter); empty when unreadable.
 std::string read_tail(const std::filesystem::path& path, std::size_t bytes) {
@@ -85,7 +84,7 @@ std::string engine_failure(const std::filesystem::path& log_path, std::string_vi
     if (detail.empty()) {
         detail = output_detail(tail);
     }
-    std::string message = engine_failed_message;
+    std::string message = text(Texts::tr("转换引擎未生成有效文档。"));
     if (!detail.empty()) {
         message += ' ';
         message += detail;
@@ -110,9 +109,8 @@ void end_engine(Process& engine, JobContext& context) noexcept {
         // Whatever is left is killed and reaped below.
     }
     if (!engine.close()) {
-        context.log("转换引擎进程强制结束后 " +
-                        std::to_string(static_cast<int>(Process::reap_wait)) +
-                        " 秒仍未退出，已不再等待。",
+        context.log(text(Texts::tr("转换引擎进程强制结束后 %1 秒仍未退出，已不再等待。"),
+                         static_cast<int>(Process::reap_wait)),
                     "WARN");
     }
 }

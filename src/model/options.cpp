@@ -1,6 +1,7 @@
 #include "model/options.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 
 #include <algorithm>
 
@@ -27,14 +28,14 @@ std::int64_t memory_budget_bytes(int memory_mb) noexcept {
 
 Rgb parse_colour(const std::string& text) {
     if (text.size() != 7 || text[0] != '#') {
-        throw Error("背景颜色格式不正确，应为 #rrggbb。");
+        throw Error(tessvane::text(Texts::tr("背景颜色格式不正确，应为 #rrggbb。")));
     }
     unsigned char v[3];
     for (int i = 0; i < 3; ++i) {
         const int hi = hex_digit(text[1 + 2 * i]);
         const int lo = hex_digit(text[2 + 2 * i]);
         if (hi < 0 || lo < 0) {
-            throw Error("背景颜色格式不正确，应为 #rrggbb。");
+            throw Error(tessvane::text(Texts::tr("背景颜色格式不正确，应为 #rrggbb。")));
         }
         v[i] = static_cast<unsigned char>(hi * 16 + lo);
     }

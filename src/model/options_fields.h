@@ -124,7 +124,7 @@ constexpr const OptionField* find_option_field(std::string_view name) noexcept {
     return nullptr;
 }
 
-// "选项 {name} 的值必须是以下之一：{choice}、{choice}…。"
+// "选项 {name} 的值必须是以下之一：{choice}、{choice}…。" in the interface language.
 std::string choice_message(const OptionField& field);
 
 } // namespace tessvane

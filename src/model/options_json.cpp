@@ -1,6 +1,7 @@
 #include "model/options_json.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "model/options_fields.h"
 
 #include <algorithm>
@@ -32,9 +33,8 @@ std::string number_text(double value) {
 
 void check_accepted(const OptionField& field, double value) {
     if (value < field.accepted.min || value > field.accepted.max) {
-        throw Error("选项 " + std::string(field.name) + " 的值必须在 " +
-                    number_text(field.accepted.min) + " 到 " + number_text(field.accepted.max) +
-                    " 之间。");
+        throw Error(text(Texts::tr("选项 %1 的值必须在 %2 到 %3 之间。"), field.name,
+                         number_text(field.accepted.min), number_text(field.accepted.max)));
     }
 }
 
@@ -54,35 +54,36 @@ struct Reader {
     const nlohmann::ordered_json& value;
     const OptionField& field;
 
-    [[noreturn]] void wrong(const char* kind) const {
-        throw Error("选项 " + std::string(field.name) + " 的值必须是" + kind + "。");
+    // `message` names the option with %1.
+    [[noreturn]] void wrong(const QString& message) const {
+        throw Error(text(message, field.name));
     }
     void operator()(bool Options::*member) const {
         if (!value.is_boolean()) {
-            wrong("布尔值");
+            wrong(Texts::tr("选项 %1 的值必须是布尔值。"));
         }
         options.*member = value.get<bool>();
     }
     void operator()(int Options::*member) const {
         if (!value.is_number_integer()) {
-            wrong("整数");
+            wrong(Texts::tr("选项 %1 的值必须是整数。"));
         }
         // An unsigned JSON number above the signed range would wrap around in get<int64_t>.
         if (value.is_number_unsigned() &&
             value.get<std::uint64_t>() > std::uint64_t{std::numeric_limits<int>::max()}) {
             check_accepted(field, static_cast<double>(value.get<std::uint64_t>()));
-            wrong("整数");
+            wrong(Texts::tr("选项 %1 的值必须是整数。"));
         }
         const auto v = value.get<std::int64_t>();
         check_accepted(field, static_cast<double>(v));
         if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-            wrong("整数");
+            wrong(Texts::tr("选项 %1 的值必须是整数。"));
         }
         options.*member = static_cast<int>(v);
     }
     void operator()(double Options::*member) const {
         if (!value.is_number()) {
-            wrong("数字");
+            wrong(Texts::tr("选项 %1 的值必须是数字。"));
         }
         const double v = value.get<double>();
         check_accepted(field, v);
@@ -90,7 +91,7 @@ struct Reader {
     }
     void operator()(std::string Options::*member) const {
         if (!value.is_string()) {
-            wrong("文本");
+            wrong(Texts::tr("选项 %1 的值必须是文本。"));
         }
         std::string text = value.get<std::string>();
         check_choice(field, text);
@@ -210,12 +211,12 @@ nlohmann::ordered_json options_to_json(const Options& options) {
 
 Options options_from_json(const nlohmann::ordered_json& object, Options base) {
     if (!object.is_object()) {
-        throw Error("选项必须是 JSON 对象。");
+        throw Error(text(Texts::tr("选项必须是 JSON 对象。")));
     }
     for (const auto& [key, value] : object.items()) {
         const OptionField* found = find_option_field(key);
         if (found == nullptr) {
-            throw Error("未知的选项：" + key);
+            throw Error(text(Texts::tr("未知的选项：%1"), key));
         }
         std::visit(Reader{base, value, *found}, found->member);
     }

@@ -1,6 +1,7 @@
 #include "model/page_range.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "model/unicode_text.h"
 
 #include <QChar>
@@ -14,8 +15,9 @@ namespace tessvane {
 
 namespace {
 
-const char* const format_message = "页码范围格式不正确。示例：1-5,8,10-；留空表示全部页。";
-const char* const order_message = "页码区间的结束页不能小于开始页。";
+const char* const format_message =
+    QT_TRANSLATE_NOOP("Texts", "页码范围格式不正确。示例：1-5,8,10-；留空表示全部页。");
+const char* const order_message = QT_TRANSLATE_NOOP("Texts", "页码区间的结束页不能小于开始页。");
 
 constexpr char32_t fullwidth_comma = 0xFF0C;
 
@@ -143,11 +145,11 @@ std::vector<Item> parse_range(const std::string& text) {
     }
     auto items = Parser(decoded).parse();
     if (!items) {
-        throw Error(format_message);
+        throw Error(tessvane::text(Texts::tr(format_message)));
     }
     for (const Item& it : *items) {
         if (!it.last.empty() && less_than(it.last, it.first)) {
-            throw Error(order_message);
+            throw Error(tessvane::text(Texts::tr(order_message)));
         }
     }
     return std::move(*items);

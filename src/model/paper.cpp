@@ -1,6 +1,7 @@
 #include "model/paper.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 
 namespace tessvane {
 
@@ -13,7 +14,7 @@ std::pair<double, double> page_dimensions(const Options& options) {
             return {size.width_mm, size.height_mm};
         }
     }
-    throw Error("未知的纸张尺寸：" + options.page_size);
+    throw Error(text(Texts::tr("未知的纸张尺寸：%1"), options.page_size));
 }
 
 } // namespace tessvane

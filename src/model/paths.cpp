@@ -1,6 +1,7 @@
 #include "model/paths.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "model/unicode_text.h"
 #include "platform/path_rules.h"
 #include "platform/utf8_path.h"
@@ -22,7 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const not_a_string_list = "多路径必须是字符串数组，或用英文分号分隔。";
+const char* const not_a_string_list =
+    QT_TRANSLATE_NOOP("Texts", "多路径必须是字符串数组，或用英文分号分隔。");
 
 // Byte length of the UTF-8 sequence that starts with `lead` (1 for stray bytes).
 std::size_t sequence_length(unsigned char lead) {
@@ -234,16 +236,16 @@ std::vector<std::string> read_json_list(const std::string& text) {
         throw Error(e.what());
     } catch (const nlohmann::json::exception&) {
         // Valid JSON the reader cannot hold, such as a number beyond every number type.
-        throw Error(not_a_string_list);
+        throw Error(tessvane::text(Texts::tr(not_a_string_list)));
     }
     if (!value.is_array()) {
-        throw Error(not_a_string_list);
+        throw Error(tessvane::text(Texts::tr(not_a_string_list)));
     }
     std::vector<std::string> items;
     items.reserve(value.size());
     for (const nlohmann::json& element : value) {
         if (!element.is_string()) {
-            throw Error(not_a_string_list);
+            throw Error(tessvane::text(Texts::tr(not_a_string_list)));
         }
         items.push_back(element.get<std::string>());
     }

@@ -1,5 +1,7 @@
 #include "platform/start_checks.h"
 
+#include "base/texts.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -44,7 +46,7 @@ std::string missing_window_component() {
     const QString name = platform_plugin_name();
     const QString plugin = find_platform_plugin(name);
     if (plugin.isEmpty()) {
-        return "Qt 平台插件 " + name.toStdString();
+        return text(Texts::tr("Qt 平台插件 %1"), name);
     }
     QLibrary library(plugin);
     if (library.load()) {

@@ -8,7 +8,8 @@
 
 namespace tessvane {
 
-// Fails when COM automation cannot be used at all.
+// Fails when COM automation cannot be used at all. The text in Chinese, marked for translation:
+// shown through Texts::tr or plain_text.
 extern const char* const word_automation_unavailable;
 
 struct WordExport {

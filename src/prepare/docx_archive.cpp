@@ -1,6 +1,7 @@
 #include "prepare/docx_archive.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "model/job_context.h"
 #include "platform/files.h"
 #include "platform/utf8_path.h"
@@ -21,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string inconsistent_member(const std::string& member) {
-    return "DOCX 压缩包已损坏：" + member + " 解压后的数据多于压缩包记录的大小。";
+    return text(Texts::tr("DOCX 压缩包已损坏：%1 解压后的数据多于压缩包记录的大小。"), member);
 }
 
 std::string zip_code_text(int code) {
@@ -112,7 +113,8 @@ void copy_member(const Archive& archive, std::uint64_t index, const std::string&
     fs::remove(path, ignored); // a file left by an earlier run in this work folder
     std::unique_ptr<std::FILE, FileCloser> file(create_exclusive(path));
     if (!file) {
-        throw_system_error("无法创建图片文件 " + path_utf8(path), errno);
+        const int error_number = errno;
+        throw_system_error(text(Texts::tr("无法创建图片文件 %1"), path_utf8(path)), error_number);
     }
     std::vector<char> chunk(chunk_bytes);
     try {
@@ -123,11 +125,15 @@ void copy_member(const Archive& archive, std::uint64_t index, const std::string&
                 break;
             }
             if (std::fwrite(chunk.data(), 1, got, file.get()) != got) {
-                throw_system_error("无法写入图片文件 " + path_utf8(path), errno);
+                const int error_number = errno;
+                throw_system_error(text(Texts::tr("无法写入图片文件 %1"), path_utf8(path)),
+                                   error_number);
             }
         }
         if (std::fclose(file.release()) != 0) {
-            throw_system_error("无法写入图片文件 " + path_utf8(path), errno);
+            const int error_number = errno;
+            throw_system_error(text(Texts::tr("无法写入图片文件 %1"), path_utf8(path)),
+                               error_number);
         }
     } catch (...) {
         file.reset();

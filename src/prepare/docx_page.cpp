@@ -1,6 +1,7 @@
 #include "prepare/docx_page.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "model/job_context.h"
 #include "platform/files.h"
 #include "platform/utf8_path.h"
@@ -20,9 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const no_body = "DOCX 没有有效的正文。";
+const char* const no_body = QT_TRANSLATE_NOOP("Texts", "DOCX 没有有效的正文。");
 const char* const output_too_large =
-    "DOCX 转换生成的网页过大，请使用 Word 或 LibreOffice 排版引擎。";
+    QT_TRANSLATE_NOOP("Texts", "DOCX 转换生成的网页过大，请使用 Word 或 LibreOffice 排版引擎。");
 
 const char* const head = "<!doctype html><html><head><meta charset=\"utf-8\"><style>"
                          "table{border-collapse:collapse;width:100%;table-layout:fixed}"
@@ -44,7 +45,9 @@ public:
         fs::remove(path, ignored); // replaced, never written through a link left there
         file_.reset(create_exclusive(path));
         if (!file_) {
-            throw_system_error("无法创建网页文件 " + path_utf8(path), errno);
+            const int error_number = errno;
+            throw_system_error(text(Texts::tr("无法创建网页文件 %1"), path_utf8(path)),
+                               error_number);
         }
         buffer_.reserve(chunk_bytes * 2);
     }
@@ -91,18 +94,24 @@ public:
     void flush() {
         if (!buffer_.empty() &&
             std::fwrite(buffer_.data(), 1, buffer_.size(), file_.get()) != buffer_.size()) {
-            throw_system_error("无法写入网页文件 " + path_utf8(path_), errno);
+            const int error_number = errno;
+            throw_system_error(text(Texts::tr("无法写入网页文件 %1"), path_utf8(path_)),
+                               error_number);
         }
         buffer_.clear();
         if (std::fflush(file_.get()) != 0) {
-            throw_system_error("无法写入网页文件 " + path_utf8(path_), errno);
+            const int error_number = errno;
+            throw_system_error(text(Texts::tr("无法写入网页文件 %1"), path_utf8(path_)),
+                               error_number);
         }
     }
 
     void close() {
         flush();
         if (std::fclose(file_.release()) != 0) {
-            throw_system_error("无法写入网页文件 " + path_utf8(path_), errno);
+            const int error_number = errno;
+            throw_system_error(text(Texts::tr("无法写入网页文件 %1"), path_utf8(path_)),
+                               error_number);
         }
     }
 
@@ -110,7 +119,7 @@ private:
     void count(std::size_t size) {
         written_ += size;
         if (written_ > limit_) {
-            throw Error(output_too_large);
+            throw Error(text(Texts::tr(output_too_large)));
         }
     }
 
@@ -400,7 +409,7 @@ void write_page(const Tree& tree, const std::unordered_map<std::string, std::str
         body = tree.child(0, Tag::Body);
     }
     if (!body) {
-        throw Error(no_body);
+        throw Error(text(Texts::tr(no_body)));
     }
     Converter converter(tree, media, out, context);
     for (std::uint32_t c = *body + 1; c < tree[*body].end; c = tree[c].end) {

@@ -7,6 +7,7 @@
 
 #include "base/errors.h"
 #include "base/system_error_text.h"
+#include "base/texts.h"
 #include "platform/utf8_path.h"
 #include "prepare/docx_archive.h"
 #include "prepare/docx_page.h"
@@ -36,9 +37,8 @@ const char* const relationships_member = "word/_rels/document.xml.rels";
 const char* const media_prefix = "word/media/";
 const char* const images_folder = "docx-images";
 
-const char* const picture_too_large = "跳过过大的内嵌图片：";
 const char* const relationships_too_large =
-    "DOCX 的关系部件过大，请使用 Word 或 LibreOffice 排版引擎。";
+    QT_TRANSLATE_NOOP("Texts", "DOCX 的关系部件过大，请使用 Word 或 LibreOffice 排版引擎。");
 
 // "word/" + target, with backslashes as slashes, empty and "." segments dropped and ".." taking
 // away the segment before it (a leading ".." stays).
@@ -111,7 +111,7 @@ std::unordered_map<std::string, std::string> extract_pictures(const Archive& arc
             continue;
         }
         if (archive.recorded_size(*index, name) > picture_limit) {
-            context.log(picture_too_large + last_segment(name), "WARN");
+            context.log(text(Texts::tr("跳过过大的内嵌图片：%1"), last_segment(name)), "WARN");
             continue;
         }
         const fs::path copy = folder / (std::to_string(number) + picture_extension(name));
@@ -133,7 +133,7 @@ std::filesystem::path docx_to_html(const std::filesystem::path& source,
     const auto body_limit = static_cast<std::uint64_t>(memory_budget_bytes(context.options)) / 3;
     const std::uint64_t body_size = archive.recorded_size(document, document_member);
     if (body_size > body_limit) {
-        throw Error(body_too_large);
+        throw Error(text(Texts::tr(body_too_large)));
     }
     Tree tree;
     {
@@ -144,7 +144,7 @@ std::filesystem::path docx_to_html(const std::filesystem::path& source,
     Relationships relationships;
     if (const auto index = archive.find(relationships_member)) {
         if (archive.recorded_size(*index, relationships_member) > body_limit) {
-            throw Error(relationships_too_large);
+            throw Error(text(Texts::tr(relationships_too_large)));
         }
         MemberReader member(archive, *index, relationships_member);
         relationships = read_relationships(member, relationships_member, context);
@@ -155,7 +155,8 @@ std::filesystem::path docx_to_html(const std::filesystem::path& source,
     fs::create_directories(folder, error);
     const fs::path resolved = error ? fs::path() : fs::canonical(folder, error);
     if (error) {
-        throw Error("无法创建图片文件夹 " + path_utf8(folder) + ": " + system_error_text(error));
+        throw Error(text(Texts::tr("无法创建图片文件夹 %1"), path_utf8(folder)) + ": " +
+                    system_error_text(error));
     }
     const auto media = extract_pictures(archive, relationships, resolved, context);
 

@@ -1,6 +1,7 @@
 #include "prepare/docx_tree.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "model/job_context.h"
 #include "prepare/docx_archive.h"
 
@@ -17,7 +18,8 @@ const QLatin1String a_ns("http://schemas.openxmlformats.org/drawingml/2006/main"
 const QLatin1String r_ns("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
 std::string doctype_refused(const std::string& member) {
-    return "DOCX 文件的 " + member + " 含有文档类型声明（DTD），出于安全考虑不予转换。";
+    return text(Texts::tr("DOCX 文件的 %1 含有文档类型声明（DTD），出于安全考虑不予转换。"),
+                member);
 }
 
 // Tokens of one XML member, the data fed to the parser chunk by chunk. A document type
@@ -140,7 +142,7 @@ Keep kept_value(Tag tag) {
 
 void check_pool(const std::string& pool, std::size_t more) {
     if (pool.size() + more > std::numeric_limits<std::uint32_t>::max()) {
-        throw Error(body_too_large);
+        throw Error(text(Texts::tr(body_too_large)));
     }
 }
 
@@ -175,7 +177,7 @@ Tree parse_body(XmlPull& pull, std::uint64_t size_hint) {
         }
         if (token == QXmlStreamReader::StartElement) {
             if (tree.nodes.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
-                throw Error(body_too_large);
+                throw Error(text(Texts::tr(body_too_large)));
             }
             Node node;
             node.tag = classify(reader.namespaceUri(), reader.name());

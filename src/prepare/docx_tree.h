@@ -4,6 +4,8 @@
 // elements without such descendants are dropped while parsing), stored in document order so
 // that the descendants of a node are the nodes right after it.
 
+#include "base/plain_text.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,8 +22,9 @@ namespace docx {
 
 class MemberReader;
 
+// Marked for translation: shown through Texts::tr.
 inline constexpr const char* body_too_large =
-    "DOCX 正文过大，请使用 Word 或 LibreOffice 排版引擎。";
+    QT_TRANSLATE_NOOP("Texts", "DOCX 正文过大，请使用 Word 或 LibreOffice 排版引擎。");
 
 // Elements the conversion looks at; everything else is Other.
 enum class Tag : std::uint8_t {

@@ -1,6 +1,7 @@
 #include "prepare/encoding_detection.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "platform/utf8_path.h"
 #include "prepare/text_decoder.h"
 
@@ -19,7 +20,8 @@ namespace tessvane {
 namespace {
 
 constexpr std::size_t sample_bytes = 131072;
-const char* const undetected_message = "无法识别文本编码，请在排版参数中指定正确的编码。";
+const char* const undetected_message =
+    QT_TRANSLATE_NOOP("Texts", "无法识别文本编码，请在排版参数中指定正确的编码。");
 
 // Share of the multi-byte characters of a GB 18030 trial that must lie in the common GB 2312
 // rows (punctuation, symbols and the 6,763 ideographs) for the text to pass as Chinese.
@@ -46,12 +48,14 @@ std::string read_sample(const std::filesystem::path& path) {
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw_system_error("读取 " + path_utf8(path), read_error_code());
+        const int error_number = read_error_code();
+        throw_system_error(text(Texts::tr("读取 %1"), path_utf8(path)), error_number);
     }
     std::string sample(sample_bytes, '\0');
     in.read(sample.data(), static_cast<std::streamsize>(sample.size()));
     if (in.bad()) {
-        throw_system_error("读取 " + path_utf8(path), read_error_code());
+        const int error_number = read_error_code();
+        throw_system_error(text(Texts::tr("读取 %1"), path_utf8(path)), error_number);
     }
     sample.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
     return sample;
@@ -200,7 +204,7 @@ std::string choose_encoding(const std::filesystem::path& path, const std::string
     if (detected) {
         return *detected;
     }
-    throw Error(undetected_message);
+    throw Error(tessvane::text(Texts::tr(undetected_message)));
 }
 
 } // namespace tessvane

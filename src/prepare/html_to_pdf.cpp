@@ -3,6 +3,7 @@
 // for the edits, the rest streams through in blocks.
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "model/paper.h"
 #include "platform/path_rules.h"
 #include "platform/process.h"
@@ -37,11 +38,11 @@ constexpr std::size_t prefix_chars = 65536;    // characters examined for the in
 constexpr std::size_t block_chars = 262144;    // characters copied per block after the prefix
 constexpr long long min_time_budget_ms = 1000; // virtual time page scripts get at least
 
-const char* const no_browser =
-    "HTML 转换需要 Microsoft Edge 或 Google Chrome；可在转换设置中指定浏览器程序。";
-const char* const printing_text = "浏览器正在排版网页";
-const char* const root_warning =
-    "以 root 身份运行：浏览器的沙箱不能在 root 下启用，需关闭沙箱（--no-sandbox）才能启动。";
+const char* const no_browser = QT_TRANSLATE_NOOP(
+    "Texts", "HTML 转换需要 Microsoft Edge 或 Google Chrome；可在转换设置中指定浏览器程序。");
+const char* const root_warning = QT_TRANSLATE_NOOP(
+    "Texts",
+    "以 root 身份运行：浏览器的沙箱不能在 root 下启用，需关闭沙箱（--no-sandbox）才能启动。");
 constexpr double engine_start_fraction = 0.05;
 
 // The shortest text that reads back as `value`, with at least one decimal in positional form
@@ -206,7 +207,8 @@ public:
 
 private:
     [[noreturn]] void fail() const {
-        throw_system_error("写入 " + path_utf8(path_), errno != 0 ? errno : EIO);
+        const int error_number = errno != 0 ? errno : EIO;
+        throw_system_error(text(Texts::tr("写入 %1"), path_utf8(path_)), error_number);
     }
 
     std::filesystem::path path_;
@@ -337,7 +339,7 @@ std::filesystem::path html_to_pdf(const std::filesystem::path& source,
     const Options& options = context.options;
     const std::string browser = find_browser(options.browser_path);
     if (browser.empty()) {
-        throw Error(no_browser);
+        throw Error(text(Texts::tr(no_browser)));
     }
     // The page's default family is the one the typesetter resolves the option to.
     ensure_qt_application();
@@ -356,13 +358,13 @@ std::filesystem::path html_to_pdf(const std::filesystem::path& source,
 
     const bool as_root = running_as_root();
     if (as_root) {
-        context.log(root_warning, "WARN");
+        context.log(text(Texts::tr(root_warning)), "WARN");
     }
     const std::vector<std::string> args = browser_arguments(
         browser, context.work / "browser-profile", target, file_uri(wrapper), options, as_root);
-    context.progress(engine_start_fraction, printing_text, true);
+    context.progress(engine_start_fraction, text(Texts::tr("浏览器正在排版网页")), true);
     context.command(args, target, socket_fits(context.engine_temp_folder()));
-    context.method = "网页排版 / " + path_utf8(utf8_path(browser).stem());
+    context.method = text(Texts::tr("网页排版 / %1"), path_utf8(utf8_path(browser).stem()));
     return target;
 }
 

@@ -1,5 +1,7 @@
 #include "prepare/office_engine.h"
 
+#include "base/texts.h"
+
 #include "model/paths.h"
 #include "platform/path_rules.h"
 #include "platform/process.h"
@@ -40,13 +42,15 @@ OfficeRoute choose_office_route(const std::string& engine, const std::string& ex
 std::string office_route_message(OfficeRoute route) {
     switch (route) {
     case OfficeRoute::BuiltinNotDocx:
-        return "内置 Office 兼容转换仅支持 DOCX；当前格式请选择 Word 或 LibreOffice。";
+        return text(
+            Texts::tr("内置 Office 兼容转换仅支持 DOCX；当前格式请选择 Word 或 LibreOffice。"));
     case OfficeRoute::NoLibreOffice:
-        return "未找到 LibreOffice，请安装后选择 soffice.exe 所在位置。";
+        return text(Texts::tr("未找到 LibreOffice，请安装后选择 soffice.exe 所在位置。"));
     case OfficeRoute::InstallWithWord:
-        return "此格式需要安装 LibreOffice 或 Microsoft Word（需支持 COM 自动化）。";
+        return text(
+            Texts::tr("此格式需要安装 LibreOffice 或 Microsoft Word（需支持 COM 自动化）。"));
     case OfficeRoute::InstallLibreOffice:
-        return "此格式需要安装 LibreOffice。";
+        return text(Texts::tr("此格式需要安装 LibreOffice。"));
     default:
         return {};
     }

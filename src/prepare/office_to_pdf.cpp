@@ -1,4 +1,5 @@
 #include "base/errors.h"
+#include "base/texts.h"
 #include "model/document_types.h"
 #include "platform/files.h"
 #include "platform/program_location.h"
@@ -18,12 +19,12 @@ namespace {
 
 std::filesystem::path builtin_route(const std::filesystem::path& source,
                                     const std::filesystem::path& target, JobContext& context) {
-    context.log(
-        "使用内置 DOCX 兼容排版；复杂页眉页脚、浮动对象及精确分页建议使用 Word/LibreOffice。",
-        "WARN");
+    context.log(text(Texts::tr("使用内置 DOCX 兼容排版；复杂页眉页脚、浮动对象及精确分页建议使用 "
+                               "Word/LibreOffice。")),
+                "WARN");
     const auto html = docx_to_html(source, context.work / "docx.html", context);
     auto result = html_to_pdf(html, target, context, "utf-8");
-    context.method = "内置 DOCX 兼容排版";
+    context.method = text(Texts::tr("内置 DOCX 兼容排版"));
     return result;
 }
 
@@ -37,7 +38,7 @@ std::filesystem::path libreoffice_route(const std::string& program,
     std::filesystem::create_directories(output);
     auto produced = output / source.stem();
     produced += ".pdf";
-    context.progress(0.05, "LibreOffice 正在排版", true);
+    context.progress(0.05, text(Texts::tr("LibreOffice 正在排版")), true);
     bool alone = context.office.empty();
     if (!alone) {
         // The batch's LibreOffice, already running: only this document is loaded and exported.
@@ -47,9 +48,9 @@ std::filesystem::path libreoffice_route(const std::string& program,
             // It went away during this document. Some documents make a long-running LibreOffice
             // fail where a conversion of their own succeeds (comments in a Writer document, with
             // Debian's packages without user interface files), so the document gets one.
-            context.log(std::string("LibreOffice 常驻进程在转换该文档时退出，改为单独启动 "
-                                    "LibreOffice 重试。") +
-                            e.what(),
+            context.log(text(Texts::tr("LibreOffice 常驻进程在转换该文档时退出，改为单独启动 "
+                                       "LibreOffice 重试。%1"),
+                             e.what()),
                         "WARN");
             alone = true;
         }
@@ -65,7 +66,7 @@ std::filesystem::path libreoffice_route(const std::string& program,
     }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(produced, ec)) {
-        throw Error("LibreOffice 未能转换该文件，请检查密码、文件完整性和格式。");
+        throw Error(text(Texts::tr("LibreOffice 未能转换该文件，请检查密码、文件完整性和格式。")));
     }
     rename_file(produced, target);
     context.method = "LibreOffice";

@@ -1,3 +1,4 @@
+#include "base/texts.h"
 #include "model/document_types.h"
 #include "platform/utf8_path.h"
 #include "prepare/preparation.h"
@@ -24,7 +25,7 @@ std::filesystem::path prepare_source(const std::filesystem::path& source, JobCon
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) {
             return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
         });
-        context.method = ext + " 原始排版";
+        context.method = text(Texts::tr("%1 原始排版"), ext);
         return source;
     }
     }

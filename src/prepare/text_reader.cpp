@@ -1,6 +1,7 @@
 #include "prepare/text_reader.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "platform/utf8_path.h"
 #include "prepare/text_decoder.h"
 
@@ -43,7 +44,8 @@ struct TextReader::Impl {
     bool failed = false;
 
     std::string decoding_message() const {
-        return "文本不是有效的 " + encoding + " 编码，请手动选择编码后重试。";
+        return tessvane::text(Texts::tr("文本不是有效的 %1 编码，请手动选择编码后重试。"),
+                              encoding);
     }
 
     void take_in(const std::u16string& units) {
@@ -63,7 +65,8 @@ struct TextReader::Impl {
         position = 0;
         file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         if (file.bad()) {
-            throw_system_error("读取 " + path_utf8(path), read_error_code());
+            const int error_number = read_error_code();
+            throw_system_error(tessvane::text(Texts::tr("读取 %1"), path_utf8(path)), error_number);
         }
         const auto count = static_cast<std::size_t>(std::max<std::streamsize>(0, file.gcount()));
         const bool last = file.eof();
@@ -91,7 +94,8 @@ TextReader::TextReader(const std::filesystem::path& path, const std::string& enc
     errno = 0;
     impl_->file.open(path, std::ios::binary);
     if (!impl_->file) {
-        throw_system_error("读取 " + path_utf8(path), read_error_code());
+        const int error_number = read_error_code();
+        throw_system_error(tessvane::text(Texts::tr("读取 %1"), path_utf8(path)), error_number);
     }
     impl_->decoder.emplace(encoding);
     std::error_code ec;

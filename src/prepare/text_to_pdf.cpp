@@ -4,6 +4,7 @@
 // one paragraph while memory stays at one piece and one line.
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "model/paper.h"
 #include "platform/utf8_path.h"
 #include "prepare/cjk_fonts.h"
@@ -36,9 +37,11 @@ constexpr double min_text_width = 40.0; // points
 constexpr double progress_ceiling = 0.18;
 const char* const text_colour = "#20252b";
 
-const char* const create_failed = "无法创建文本排版文件，请检查临时目录空间。";
-const char* const too_small = "纸张可用区域太小，请减小页边距或字号。";
-const char* const page_failed = "文本分页写入失败，可能是磁盘空间不足。";
+const char* const create_failed =
+    QT_TRANSLATE_NOOP("Texts", "无法创建文本排版文件，请检查临时目录空间。");
+const char* const too_small = QT_TRANSLATE_NOOP("Texts", "纸张可用区域太小，请减小页边距或字号。");
+const char* const page_failed =
+    QT_TRANSLATE_NOOP("Texts", "文本分页写入失败，可能是磁盘空间不足。");
 
 // The advance of a tab at the start of a line, laid out with tab stops every `distance`.
 double first_tab_stop(double distance, const QFont& font, QPaintDevice* device) {
@@ -127,7 +130,7 @@ private:
     // Starting a page writes the finished one to the file; a write error surfaces here.
     void next_page() {
         if (!writer_.newPage() || file_.error() != QFileDevice::NoError) {
-            throw Error(page_failed);
+            throw Error(text(Texts::tr(page_failed)));
         }
         ++page_number_;
         y_ = 0.0;
@@ -153,7 +156,7 @@ std::filesystem::path text_to_pdf(const std::filesystem::path& source,
                                   const std::filesystem::path& target, JobContext& context) {
     const Options& options = context.options;
     const std::string encoding = choose_encoding(source, options.encoding);
-    context.log("文本编码：" + encoding + "；按 " + options.page_size + " 排版");
+    context.log(text(Texts::tr("文本编码：%1；按 %2 排版"), encoding, options.page_size));
 
     const QString family = resolve_font_family(QString::fromStdString(options.font_family));
     prepare_cjk_fonts(family);
@@ -164,7 +167,7 @@ std::filesystem::path text_to_pdf(const std::filesystem::path& source,
     // painter (completing the PDF), then releases the writer, then closes the file.
     QFile file(QString::fromStdString(path_utf8(target)));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw Error(create_failed);
+        throw Error(text(Texts::tr(create_failed)));
     }
     QPdfWriter writer(&file);
     writer.setResolution(72);
@@ -176,7 +179,7 @@ std::filesystem::path text_to_pdf(const std::filesystem::path& source,
         writer.setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter);
     QPainter painter;
     if (!painter.begin(&writer)) {
-        throw Error(create_failed);
+        throw Error(text(Texts::tr(create_failed)));
     }
 
     const QFont font(family, options.font_size);
@@ -189,7 +192,7 @@ std::filesystem::path text_to_pdf(const std::filesystem::path& source,
     const double text_height = margins_fit ? writer.height() : 0.0;
     if (text_width < min_text_width || text_height < 2 * line_height) {
         painter.end();
-        throw Error(too_small);
+        throw Error(text(Texts::tr(too_small)));
     }
 
     QTextOption option;
@@ -219,14 +222,14 @@ std::filesystem::path text_to_pdf(const std::filesystem::path& source,
         processed += piece.size();
         context.progress(
             std::min(progress_ceiling, static_cast<double>(processed) / size * progress_ceiling),
-            "文本排版 · 第 " + std::to_string(typesetter.page_number()) + " 页");
+            text(Texts::tr("文本排版 · 第 %1 页"), typesetter.page_number()));
     }
 
     if (!painter.end() || !file.flush() || file.error() != QFileDevice::NoError) {
-        throw Error(page_failed);
+        throw Error(text(Texts::tr(page_failed)));
     }
     file.close();
-    context.method = "文本排版 / " + encoding;
+    context.method = text(Texts::tr("文本排版 / %1"), encoding);
     return target;
 }
 

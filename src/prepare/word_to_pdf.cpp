@@ -1,4 +1,5 @@
 #include "base/errors.h"
+#include "base/texts.h"
 #include "platform/word_automation.h"
 #include "prepare/preparation.h"
 
@@ -24,7 +25,9 @@ public:
         event.pid = pid;
         context_.send(event);
     }
-    void opening() override { context_.progress(0.05, "Microsoft Word 正在排版", true); }
+    void opening() override {
+        context_.progress(0.05, text(Texts::tr("Microsoft Word 正在排版")), true);
+    }
 
 private:
     JobContext& context_;
@@ -45,7 +48,7 @@ std::filesystem::path word_to_pdf(const std::filesystem::path& source,
 
     std::error_code ec;
     if (!std::filesystem::is_regular_file(target, ec)) {
-        throw Error("Word 没有生成 PDF，请检查文件是否损坏或受密码保护。");
+        throw Error(text(Texts::tr("Word 没有生成 PDF，请检查文件是否损坏或受密码保护。")));
     }
     context.method = "Microsoft Word";
     return target;

@@ -1,6 +1,7 @@
 #include "render/document_job.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "model/clean_name.h"
 #include "model/image_format.h"
 #include "model/job_context.h"
@@ -17,8 +18,8 @@
 namespace tessvane {
 
 std::string memory_limit_message() {
-    return "文档需要的内存超过允许的上限（" + std::to_string(limits::job_memory_limit_gib) +
-           " GB），可能是文档损坏或内容过于复杂。";
+    return text(Texts::tr("文档需要的内存超过允许的上限（%1 GB），可能是文档损坏或内容过于复杂。"),
+                limits::job_memory_limit_gib);
 }
 
 std::string output_base_name(const std::filesystem::path& source, const std::string& suffix) {
@@ -42,7 +43,7 @@ JobResult document_job(const std::filesystem::path& source, const std::filesyste
     try {
         rendered = render_document(source, stage, context);
         context.check();
-        context.progress(0.97, "保存并校验输出", true);
+        context.progress(0.97, text(Texts::tr("保存并校验输出")), true);
         const Publication published = publish_images(
             rendered->database, output, output_base_name(source, options.suffix),
             output_extension(options), rendered->total_parts, context, starting_serial);
@@ -64,7 +65,7 @@ JobResult document_job(const std::filesystem::path& source, const std::filesyste
         }
         result = failed_result(message, context.method);
     } catch (...) {
-        result = failed_result("未知错误", context.method);
+        result = failed_result(text(Texts::tr("未知错误")), context.method);
     }
     if (rendered) {
         rendered->database.close();

@@ -1,6 +1,7 @@
 #include "render/image_sink.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "model/digits.h"
 #include "model/image_format.h"
 #include "model/limits.h"
@@ -20,7 +21,8 @@ std::int64_t part_limit(const Options& options, int width) {
     if (format.max_side > 0) {
         const std::int64_t side = format.max_side;
         if (width > side) {
-            throw Error(std::string(format.text) + " 不支持当前图片宽度，请降低宽度或改用 PNG。");
+            throw Error(
+                text(Texts::tr("%1 不支持当前图片宽度，请降低宽度或改用 PNG。"), format.text));
         }
         const std::int64_t budget = memory_budget_bytes(options);
         const std::int64_t memory = std::max<std::int64_t>(
@@ -45,8 +47,8 @@ ImageSink::ImageSink(JobContext& context, Database& database, int width, std::in
     limit_ = part_limit(context_.options, width_);
     total_parts_ = (height_ + limit_ - 1) / limit_;
     if (total_parts_ > 1) {
-        context_.log("长图将分为 " + std::to_string(total_parts_) + " 张，每张最多 " +
-                     group_digits(limit_) + " 像素高，内容连续保留。");
+        context_.log(text(Texts::tr("长图将分为 %1 张，每张最多 %2 像素高，内容连续保留。"),
+                          total_parts_, group_digits(limit_)));
     }
     database_.exec("CREATE TABLE outputs (part INTEGER PRIMARY KEY, name TEXT, height INTEGER)");
 }
@@ -89,7 +91,7 @@ void ImageSink::write(const RgbView& image, const DeflatedRows* scanlines) {
             finish_part();
         }
         context_.progress(0.25 + 0.7 * static_cast<double>(written_) / static_cast<double>(height_),
-                          "生成长图 · " + std::to_string(written_ * 100 / height_) + "%");
+                          text(Texts::tr("生成长图 · %1%"), written_ * 100 / height_));
     }
 }
 

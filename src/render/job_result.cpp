@@ -1,6 +1,7 @@
 #include "render/job_result.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 
 #include <cerrno>
 #include <fstream>
@@ -39,7 +40,7 @@ JobResult success_result(std::vector<std::string> outputs, std::int64_t count, s
 JobResult cancelled_result() {
     JobResult r;
     r.status = JobStatus::Cancelled;
-    r.error = "用户停止了当前文档";
+    r.error = text(Texts::tr("用户停止了当前文档"));
     return r;
 }
 
@@ -86,7 +87,7 @@ std::int64_t count_field(const nlohmann::ordered_json& j, const char* key) {
                    static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
              : value.get<std::int64_t>() >= 0);
     if (!whole) {
-        throw Error(std::string("结果记录无效：") + key + " 不是有效的非负整数。");
+        throw Error(text(Texts::tr("结果记录无效：%1 不是有效的非负整数。"), key));
     }
     return value.get<std::int64_t>();
 }
@@ -116,11 +117,11 @@ JobResult job_result_from_json(const nlohmann::ordered_json& j) {
                 r.method = j.at("method").get<std::string>();
             }
         } else {
-            throw Error("未知的结果状态：" + status);
+            throw Error(text(Texts::tr("未知的结果状态：%1"), status));
         }
         return r;
     } catch (const nlohmann::json::exception& e) {
-        throw Error(std::string("结果记录无效：") + e.what());
+        throw Error(text(Texts::tr("结果记录无效：%1"), e.what()));
     }
 }
 
@@ -131,20 +132,22 @@ void write_result_file(const std::filesystem::path& path, const JobResult& resul
     out << text;
     out.close();
     if (!out) {
-        throw_system_error("写入 " + path.string(), errno);
+        const int error_number = errno;
+        throw_system_error(tessvane::text(Texts::tr("写入 %1"), path.string()), error_number);
     }
 }
 
 JobResult read_result_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw_system_error("读取 " + path.string(), errno);
+        const int error_number = errno;
+        throw_system_error(text(Texts::tr("读取 %1"), path.string()), error_number);
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
     nlohmann::ordered_json j = nlohmann::ordered_json::parse(buffer.str(), nullptr, false);
     if (j.is_discarded()) {
-        throw Error("结果记录无效。");
+        throw Error(text(Texts::tr("结果记录无效。")));
     }
     return job_result_from_json(j);
 }

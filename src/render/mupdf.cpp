@@ -1,6 +1,7 @@
 #include "render/mupdf.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "model/limits.h"
 #include "platform/utf8_path.h"
 #include "render/mupdf_images.h"
@@ -159,7 +160,7 @@ Context::Context(std::size_t store_bytes)
     : allocator_(std::make_unique<Allocator>()), locks_(std::make_unique<Locks>()) {
     ctx_ = fz_new_context(&allocator_->functions, &locks_->functions, store_bytes);
     if (ctx_ == nullptr) {
-        throw Error("无法初始化 MuPDF。");
+        throw Error(text(Texts::tr("无法初始化 MuPDF。")));
     }
     fz_set_warning_callback(ctx_, quiet, nullptr);
     fz_set_error_callback(ctx_, quiet, nullptr);

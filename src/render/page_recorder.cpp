@@ -1,6 +1,7 @@
 #include "render/page_recorder.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 
 #include <optional>
 #include <stdexcept>
@@ -41,7 +42,7 @@ std::shared_ptr<PageDrawing> PageRecorder::take() {
     }
     PageDrawing& drawing = *drawing_;
     if (drawing.bounds.width() < drawing.width || drawing.bounds.height() < drawing.height) {
-        throw Error("长图完整性校验失败，未发布输出。");
+        throw Error(text(Texts::tr("长图完整性校验失败，未发布输出。")));
     }
     return std::move(drawing_);
 }

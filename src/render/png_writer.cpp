@@ -1,6 +1,7 @@
 #include "render/png_writer.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "model/limits.h"
 #include "render/block_deflate.h"
 #include "render/output_file.h"
@@ -229,7 +230,7 @@ void PngWriter::finish() {
     State& s = *state_;
     try {
         if (s.rows != s.height) {
-            throw Error("PNG 写入行数校验失败。");
+            throw Error(text(Texts::tr("PNG 写入行数校验失败。")));
         }
         if (s.blocks) {
             s.blocks->finish();

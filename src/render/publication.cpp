@@ -1,6 +1,7 @@
 #include "render/publication.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "model/limits.h"
 #include "platform/files.h"
 #include "platform/utf8_path.h"
@@ -71,7 +72,7 @@ Publication publish_images(Database& database, const std::filesystem::path& outp
                 const auto target = target_of(p, serial);
                 const auto id = file_identity(p.temporary);
                 if (!id) {
-                    throw Error("找不到临时图片文件：" + path_utf8(p.temporary));
+                    throw Error(text(Texts::tr("找不到临时图片文件：%1"), path_utf8(p.temporary)));
                 }
                 journal.run({p.part, path_utf8(target), path_utf8(p.temporary), id->device,
                              id->inode, id->size, id->modified_ns});

@@ -1,6 +1,7 @@
 #include "render/rgb_image.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 
 #include <cstring>
 #include <limits>
@@ -9,11 +10,11 @@ namespace tessvane {
 
 void RgbImage::reset(int width, int height, Rgb fill_colour) {
     if (width < 0 || height < 0) {
-        throw Error("图片尺寸无效。");
+        throw Error(text(Texts::tr("图片尺寸无效。")));
     }
     const auto bytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 3;
     if (bytes > static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max() / 2)) {
-        throw Error("图片尺寸过大。");
+        throw Error(text(Texts::tr("图片尺寸过大。")));
     }
     width_ = width;
     height_ = height;

@@ -1,6 +1,7 @@
 #include "render/strip_drawer.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "model/limits.h"
 
 #include <algorithm>
@@ -107,7 +108,7 @@ void StripDrawer::request(std::shared_ptr<PageDrawing> page, int first, int coun
     const int room = buffers_.front()->rows - 2 * edge_rows;
     if (count <= 0 || count > room || first < 0 || first + count > page->height ||
         page->offset_x < 0 || std::int64_t{page->offset_x} + page->width > canvas_width_) {
-        throw Error("页面位置超出长图范围，无法拼接。");
+        throw Error(text(Texts::tr("页面位置超出长图范围，无法拼接。")));
     }
     auto strip = std::make_unique<Strip>();
     strip->page = std::move(page);

@@ -1,6 +1,7 @@
 #include "render/webp_encoder.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "model/limits.h"
 #include "render/output_file.h"
 
@@ -47,8 +48,8 @@ const char* error_name(WebPEncodingError code) {
 }
 
 [[noreturn]] void fail(WebPEncodingError code) {
-    throw Error("WebP 编码失败：" + std::string(error_name(code)) + "（错误码 " +
-                std::to_string(static_cast<int>(code)) + "）");
+    throw Error(text(Texts::tr("WebP 编码失败：%1（错误码 %2）"), error_name(code),
+                     static_cast<int>(code)));
 }
 
 struct Picture {

@@ -1,6 +1,7 @@
 #include "store/database.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "platform/utf8_path.h"
 
 #include <mutex>
@@ -12,7 +13,7 @@ namespace tessvane {
 namespace {
 [[noreturn]] void fail_db(sqlite3* db, int code) {
     const char* message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    throw Error(std::string("数据库错误：") + (message ? message : "unknown"));
+    throw Error(text(Texts::tr("数据库错误：%1"), message ? message : "unknown"));
 }
 
 // SQLite's memory statistics take a process-wide mutex on every allocation and release; nothing
@@ -34,7 +35,7 @@ Database Database::open(const std::filesystem::path& path) {
     if (rc != SQLITE_OK) {
         std::string message = db.handle_ ? sqlite3_errmsg(db.handle_) : sqlite3_errstr(rc);
         db.close();
-        throw Error("数据库错误：" + message);
+        throw Error(text(Texts::tr("数据库错误：%1"), message));
     }
     sqlite3_busy_timeout(db.handle_, 5000);
     return db;
@@ -65,9 +66,9 @@ void Database::exec(const std::string& sql) {
     char* message = nullptr;
     const int rc = sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-        std::string text = message ? message : sqlite3_errstr(rc);
+        std::string description = message ? message : sqlite3_errstr(rc);
         sqlite3_free(message);
-        throw Error("数据库错误：" + text);
+        throw Error(text(Texts::tr("数据库错误：%1"), description));
     }
 }
 

@@ -3,6 +3,7 @@
 // on the Qt thread reads it and makes the call.
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "platform/exit_signals.h"
 
 #include <QSocketNotifier>
@@ -38,7 +39,8 @@ void set_flags(int descriptor) {
     const int status = ::fcntl(descriptor, F_GETFL);
     if (status < 0 || ::fcntl(descriptor, F_SETFL, status | O_NONBLOCK) < 0 ||
         ::fcntl(descriptor, F_SETFD, FD_CLOEXEC) < 0) {
-        throw_system_error("无法监听结束信号", errno);
+        const int error_number = errno;
+        throw_system_error(text(Texts::tr("无法监听结束信号")), error_number);
     }
 }
 
@@ -68,7 +70,8 @@ ExitSignalWatch::ExitSignalWatch(std::function<void()> on_signal)
     : state_(std::make_unique<State>()) {
     State& state = *state_;
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, state.sockets.data()) != 0) {
-        throw_system_error("无法监听结束信号", errno);
+        const int error_number = errno;
+        throw_system_error(text(Texts::tr("无法监听结束信号")), error_number);
     }
     set_flags(state.sockets[0]);
     set_flags(state.sockets[1]);
@@ -94,7 +97,8 @@ ExitSignalWatch::ExitSignalWatch(std::function<void()> on_signal)
     action.sa_flags = SA_RESTART;
     for (const int number : watched) {
         if (::sigaction(number, &action, &state.previous[state.installed]) != 0) {
-            throw_system_error("无法监听结束信号", errno);
+            const int error_number = errno;
+            throw_system_error(text(Texts::tr("无法监听结束信号")), error_number);
         }
         ++state.installed;
     }

@@ -1,5 +1,6 @@
 #ifndef _WIN32
 #include "base/errors.h"
+#include "base/texts.h"
 #include "platform/temp_dir.h"
 
 #include <cerrno>
@@ -15,7 +16,8 @@ TempDir::TempDir(const std::filesystem::path& parent, const std::string& prefix)
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()) == nullptr) {
-        throw_system_error("无法创建临时目录 " + pattern, errno);
+        const int error_number = errno;
+        throw_system_error(text(Texts::tr("无法创建临时目录 %1"), pattern), error_number);
     }
     path_ = std::filesystem::path(buffer.data());
 }

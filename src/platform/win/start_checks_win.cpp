@@ -1,4 +1,5 @@
 #ifdef _WIN32
+#include "base/plain_text.h"
 #include "platform/start_checks.h"
 #include "platform/win/win_error.h"
 
@@ -10,7 +11,8 @@ namespace tessvane {
 
 void report_start_failure(const std::string& text) {
     const std::wstring message = utf8_to_wide(text);
-    ::MessageBoxW(nullptr, message.c_str(), L"无法启动", MB_OK | MB_ICONERROR);
+    const std::wstring title = utf8_to_wide(plain_text(QT_TRANSLATE_NOOP("Texts", "无法启动")));
+    ::MessageBoxW(nullptr, message.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
 }
 
 void set_taskbar_identity(const std::string& identity) {

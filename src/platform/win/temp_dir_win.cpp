@@ -2,6 +2,7 @@
 #include "platform/temp_dir.h"
 
 #include "base/errors.h"
+#include "base/plain_text.h"
 #include "platform/utf8_path.h"
 #include "platform/win/win_error.h"
 #include "platform/win/win_includes.h"
@@ -46,10 +47,14 @@ TempDir::TempDir(const std::filesystem::path& parent, const std::string& prefix)
         }
         const DWORD error = ::GetLastError();
         if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) {
-            throw_windows_error_code("无法创建临时目录 " + path_utf8(candidate), error);
+            throw_windows_error_code(plain_text(QT_TRANSLATE_NOOP("Texts", "无法创建临时目录 %1"),
+                                                {path_utf8(candidate)}),
+                                     error);
         }
     }
-    throw_windows_error_code("无法创建临时目录 " + path_utf8(candidate), ERROR_ALREADY_EXISTS);
+    throw_windows_error_code(
+        plain_text(QT_TRANSLATE_NOOP("Texts", "无法创建临时目录 %1"), {path_utf8(candidate)}),
+        ERROR_ALREADY_EXISTS);
 }
 
 std::filesystem::path system_temp_folder() {

@@ -1,5 +1,6 @@
 #ifdef _WIN32
 #include "base/errors.h"
+#include "base/plain_text.h"
 #include "platform/utf8_path.h"
 #include "platform/win/win_error.h"
 #include "platform/word_automation.h"
@@ -179,7 +180,8 @@ void put(const Dispatch& object, const wchar_t* property, Variant value) {
 Dispatch get_object(const Dispatch& object, const wchar_t* property) {
     Variant value = invoke(object, property, DISPATCH_PROPERTYGET);
     if ((*value).vt != VT_DISPATCH || (*value).pdispVal == nullptr) {
-        throw Error("Microsoft Word: " + wide_to_utf8(property) + " 不是自动化对象。");
+        throw Error(plain_text(QT_TRANSLATE_NOOP("Texts", "Microsoft Word: %1 不是自动化对象。"),
+                               {wide_to_utf8(property)}));
     }
     IDispatch* object_pointer = (*value).pdispVal;
     object_pointer->AddRef();
@@ -194,7 +196,7 @@ public:
     WordSession() {
         const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         if (FAILED(hr)) {
-            throw Error(word_automation_unavailable);
+            throw Error(plain_text(word_automation_unavailable));
         }
     }
     ~WordSession() {
@@ -295,7 +297,8 @@ void word_export_pdf(const WordExport& job, WordObserver& observer) {
         open.push_back({L"NoEncodingDialog", Variant::boolean(true)});
         Variant opened = invoke(documents, L"Open", DISPATCH_METHOD, std::move(open));
         if ((*opened).vt != VT_DISPATCH || (*opened).pdispVal == nullptr) {
-            throw Error("Microsoft Word: Documents.Open 没有返回文档。");
+            throw Error(plain_text(
+                QT_TRANSLATE_NOOP("Texts", "Microsoft Word: Documents.Open 没有返回文档。")));
         }
         (*opened).pdispVal->AddRef();
         session.document = Dispatch((*opened).pdispVal);
