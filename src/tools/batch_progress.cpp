@@ -116,7 +116,8 @@ std::string progress_line(const BatchState& state, double elapsed, int columns) 
             body += fit_width(" · " + state.current.substr(split + separator.size()), left);
         }
     } else {
-        body = phase_text(state.phase) + (state.current.empty() ? "" : " · " + state.current);
+        body = text(Texts::tr(phase_text(state.phase))) +
+               (state.current.empty() ? "" : " · " + state.current);
         body = fit_width(body, std::max(8, room));
     }
     return fit_width(head + body + tail, std::max(1, columns - 1));
@@ -124,7 +125,7 @@ std::string progress_line(const BatchState& state, double elapsed, int columns) 
 
 std::string summary_line(const BatchState& state, double elapsed) {
     return text(Texts::tr("%1：共 %2 个文档，成功 %3，失败 %4，输出 %5 张图片，用时 %6"),
-                std::string(phase_text(state.phase)), state.total, state.success, state.failed,
+                text(Texts::tr(phase_text(state.phase))), state.total, state.success, state.failed,
                 state.images, duration_text(elapsed));
 }
 

@@ -25,7 +25,7 @@ QString MainWindow::dialog_directory() const {
 void MainWindow::browse_files(bool append) {
     const QStringList files =
         desktop_->open_files(this, Texts::tr("选择一个或多个文档"), dialog_directory(),
-                             QString::fromStdString(FILE_FILTER));
+                             QString::fromStdString(file_filter()));
     if (!files.isEmpty()) {
         set_sources(files, append);
     }

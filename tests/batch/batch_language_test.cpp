@@ -4,23 +4,16 @@
 #include "base/interface_translation.h"
 #include "batch/csv_report.h"
 #include "support/batch_run.h"
+#include "support/cjk_text.h"
 #include "support/fixtures.h"
 #include "support/test_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
-#include <QString>
-
 using namespace tessvane;
 using namespace tessvane::test;
 
 namespace {
-
-bool has_cjk(const std::string& text) {
-    static const QRegularExpression cjk(QStringLiteral("[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
-    return cjk.match(QString::fromStdString(text)).hasMatch();
-}
 
 // Restores Chinese, the language every other test expects.
 class BatchLanguage : public ::testing::Test {
@@ -89,13 +82,13 @@ TEST_F(BatchLanguage, FailureReasonsAndLogFollowTheLanguageAndTheReportKeepsItsC
             // Nothing Chinese but the data: the paths here are plain ASCII, the status word and
             // the columns are the report's own.
             for (const Message& m : run.messages) {
-                EXPECT_FALSE(has_cjk(m.text)) << m.text;
+                EXPECT_FALSE(contains_cjk(m.text)) << m.text;
             }
-            EXPECT_FALSE(has_cjk(run.last.state.current)) << run.last.state.current;
+            EXPECT_FALSE(contains_cjk(run.last.state.current)) << run.last.state.current;
             for (std::size_t i = 1; i < lines.size(); ++i) {
                 std::string row = lines[i];
                 row.replace(row.find(",失败,"), std::string(",失败,").size(), ",,");
-                EXPECT_FALSE(has_cjk(row)) << lines[i];
+                EXPECT_FALSE(contains_cjk(row)) << lines[i];
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "base/interface_translation.h"
 #include "base/texts.h"
+#include "support/cjk_text.h"
 
 #include <gtest/gtest.h>
 
@@ -91,9 +92,7 @@ TEST(TranslationCatalogue, EveryTranslationIsFinishedAndKeepsItsPlaceholders) {
                     << "no translation: " << source.toStdString();
                 EXPECT_EQ(placeholders(translation), placeholders(source))
                     << source.toStdString() << " -> " << translation.toStdString();
-                static const QRegularExpression cjk(
-                    QStringLiteral("[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
-                EXPECT_FALSE(cjk.match(translation).hasMatch())
+                EXPECT_FALSE(test::contains_cjk(translation))
                     << "Chinese left in: " << translation.toStdString();
             }
         }

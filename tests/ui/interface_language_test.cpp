@@ -10,6 +10,8 @@
 #include "ui/usage_instructions.h"
 #include "window_fixture.h"
 
+#include "support/cjk_text.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -47,18 +49,6 @@
 
 namespace tessvane {
 namespace {
-
-// Han characters, CJK punctuation (。、「」) and full-width forms (，；：（）).
-bool has_cjk(const QString& text) {
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if ((u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) ||
-            (u >= 0x3000 && u <= 0x303F) || (u >= 0xFF00 && u <= 0xFFEF)) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // Every text a person or a screen reader meets in `root` and below, each with where it was
 // found. Left out as data: what the fields hold (paths, the chosen font) and the font list.
@@ -127,7 +117,7 @@ void expect_no_cjk(QWidget* root, int at_least) {
     int checked = 0;
     for (const auto& [where, text] : shown_texts(root)) {
         ++checked;
-        EXPECT_FALSE(has_cjk(text)) << where.toStdString() << ": " << text.toStdString();
+        EXPECT_FALSE(test::contains_cjk(text)) << where.toStdString() << ": " << text.toStdString();
     }
     EXPECT_GE(checked, at_least);
 }
@@ -240,9 +230,9 @@ TEST_F(EnglishWindow, DialogsMessagesAndItsOwnLogLinesAreEnglish) {
     for (const test::DialogCall& dialog : fixture.desktop.dialogs) {
         SCOPED_TRACE(dialog.kind.toStdString());
         EXPECT_FALSE(dialog.title.isEmpty());
-        EXPECT_FALSE(has_cjk(dialog.title)) << dialog.title.toStdString();
+        EXPECT_FALSE(test::contains_cjk(dialog.title)) << dialog.title.toStdString();
         if (dialog.kind != QLatin1String("open_files")) { // the document types are the engine's
-            EXPECT_FALSE(has_cjk(dialog.filter)) << dialog.filter.toStdString();
+            EXPECT_FALSE(test::contains_cjk(dialog.filter)) << dialog.filter.toStdString();
         }
     }
     ASSERT_EQ(fixture.desktop.messages.size(), 1u);
@@ -251,8 +241,9 @@ TEST_F(EnglishWindow, DialogsMessagesAndItsOwnLogLinesAreEnglish) {
                              "converting first."));
     const QStringList lines = window->log_edit->toPlainText().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_FALSE(has_cjk(lines[0] + lines[1])) << lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_FALSE(has_cjk(window->count_label->text()));
+    EXPECT_FALSE(test::contains_cjk(lines[0] + lines[1]))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(test::contains_cjk(window->count_label->text()));
 }
 
 TEST_F(EnglishWindow, TheGuideIsEnglishWithTheChineseGuidesShape) {
