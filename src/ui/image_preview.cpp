@@ -49,10 +49,39 @@ QImage read_preview(const QString& path) {
     if (!target.isValid()) {
         return {};
     }
-    if (target != full) {
-        reader.setScaledSize(target);
+    if (target == full) {
+        return reader.read();
     }
-    return reader.read();
+    // PNG scales while it reads its rows; a decoder that cannot clip reads the whole file for
+    // every band, so it reads once (WebP, whose parts are at most 16,383 rows).
+    if (reader.format() == "png" || !reader.supportsOption(QImageIOHandler::ClipRect)) {
+        reader.setScaledSize(target);
+        return reader.read();
+    }
+    // Bands of preview_band_pixels source pixels, each scaled to its rows of the preview.
+    QImage preview(target, QImage::Format_RGB32);
+    preview.fill(Qt::white);
+    QPainter painter(&preview);
+    const int band = int(std::max<std::int64_t>(16, preview_band_pixels / full.width()));
+    for (int top = 0; top < full.height(); top += band) {
+        const int bottom = std::min(full.height(), top + band);
+        const auto row = [&](int y) {
+            return int(std::int64_t{y} * target.height() / full.height());
+        };
+        if (row(bottom) <= row(top)) {
+            continue;
+        }
+        QImageReader part(path);
+        part.setAutoTransform(false);
+        part.setClipRect(QRect(0, top, full.width(), bottom - top));
+        part.setScaledSize(QSize(target.width(), row(bottom) - row(top)));
+        const QImage image = part.read();
+        if (image.isNull()) {
+            return {};
+        }
+        painter.drawImage(0, row(top), image);
+    }
+    return preview;
 }
 
 PreviewCanvas::PreviewCanvas(QWidget* parent) : QWidget(parent) {
@@ -170,25 +199,38 @@ void PreviewDialog::show_part(int index) {
     parts_->setCurrentIndex(index);
     current_ = paths_[index];
     setWindowTitle(qtext(Texts::tr("预览 · %1"), QFileInfo(current_).fileName()));
-    pending_full_ = QImageReader(current_).size();
     info_->setText(Texts::tr("正在准备预览…"));
-    canvas_->show_image({}, pending_full_, Texts::tr("正在准备预览…"));
+    canvas_->show_image({}, {}, Texts::tr("正在准备预览…"));
     fit_canvas();
     scroll_->verticalScrollBar()->setValue(0);
-    const QString path = current_;
+    // One decode at a time: a part chosen while another is decoded waits for it (decoded()).
+    if (!watcher_.isRunning()) {
+        decode_current();
+    }
+}
+
+void PreviewDialog::decode_current() {
+    decoding_ = current_;
+    decoding_full_ = QImageReader(decoding_).size();
+    const QString path = decoding_;
     watcher_.setFuture(QtConcurrent::run([path] { return read_preview(path); }));
 }
 
 void PreviewDialog::decoded() {
+    if (decoding_ != current_) {
+        decode_current();
+        return;
+    }
     const QImage image = watcher_.result();
+    watcher_.setFuture(QFuture<QImage>()); // the dialog's copy is the only one kept
     const QString name = QFileInfo(current_).fileName();
     if (image.isNull()) {
         info_->setText(qtext(Texts::tr("无法读取图片：%1"), name));
         canvas_->show_image({}, {}, info_->text());
     } else {
-        info_->setText(qtext(Texts::tr("%1 · %2 × %3 像素"), name, pending_full_.width(),
-                             pending_full_.height()));
-        canvas_->show_image(image, pending_full_);
+        info_->setText(qtext(Texts::tr("%1 · %2 × %3 像素"), name, decoding_full_.width(),
+                             decoding_full_.height()));
+        canvas_->show_image(image, decoding_full_);
     }
     fit_canvas();
 }

@@ -3,11 +3,13 @@
 // interface thread, shown scaled to the dialog's width, opened in the desktop's image viewer on a
 // double click.
 //
-// Memory bound: a preview holds at most preview_pixel_budget pixels (4 bytes each: 64 MiB). The
-// PNG decoder scales while it reads, one source row at a time, so a part of any height never
-// exists at full size in memory: what is decoded is the preview itself plus one source row. Parts
-// wider than preview_max_width, or so tall that width times height passes the budget, are
-// decoded narrower; the dialog then scales the preview up to its width.
+// Memory bound: a preview holds at most preview_pixel_budget pixels (4 bytes each: 64 MiB), and
+// the dialog keeps one preview and decodes one part at a time. A part of any height never exists
+// at full size in memory: the PNG decoder scales while it reads, one source row at a time (the
+// preview plus one row); JPEG is read in bands of at most preview_band_pixels source pixels
+// (16 MiB), each scaled into its rows of the preview. WebP, which its decoder reads whole, has at
+// most 16,383 rows a part. Parts wider than preview_max_width, or so tall that width times height
+// passes the budget, are decoded narrower; the dialog then scales the preview up to its width.
 
 #include <QDialog>
 #include <QFutureWatcher>
@@ -29,6 +31,7 @@ namespace tessvane::ui {
 
 inline constexpr int preview_max_width = 1600;
 inline constexpr std::int64_t preview_pixel_budget = std::int64_t{16} * 1024 * 1024;
+inline constexpr std::int64_t preview_band_pixels = std::int64_t{4} * 1024 * 1024;
 
 // The size a preview of an image of `source` size is decoded at: the source's aspect ratio, at
 // most preview_max_width wide and at most preview_pixel_budget pixels, never larger than the
@@ -87,6 +90,7 @@ protected:
 
 private:
     void fit_canvas();
+    void decode_current();
     void decoded();
 
     std::function<void(const QString&)> open_file_;
@@ -99,7 +103,8 @@ private:
     QScrollArea* scroll_ = nullptr;
     PreviewCanvas* canvas_ = nullptr;
     QFutureWatcher<QImage> watcher_;
-    QSize pending_full_;
+    QString decoding_;    // the part the running or last decode reads
+    QSize decoding_full_; // its full size
 };
 
 } // namespace tessvane::ui

@@ -8,6 +8,7 @@
 #include "model/paths.h"
 #include "render/job_result.h"
 #include "ui/app_identity.h"
+#include "ui/image_preview.h"
 #include "ui/log_follower.h"
 #include "ui/main_window.h"
 #include "ui/path_edit.h"
@@ -241,6 +242,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     save_settings();
+    if (preview_dialog != nullptr) {
+        preview_dialog->close();
+    }
     event->accept();
 }
 

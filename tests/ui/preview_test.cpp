@@ -57,32 +57,35 @@ TEST(PreviewSize, KeepsTheAspectWithinWidthAndPixelBudget) {
     EXPECT_FALSE(ui::preview_size(QSize(100, 0)).isValid());
 }
 
-// A 30,000-row PNG of 1,000-row stripes (full size 120 MB as 32-bit pixels) is decoded into no
-// more than the budget, with each stripe where it belongs.
+// A 30,000-row image of 1,000-row stripes (120 MB as 32-bit pixels) is decoded into no more than
+// the budget, with each stripe where it belongs: a PNG scaled while it is read, a JPEG in bands.
 TEST(PreviewRead, ATallImageIsDecodedAtTheBoundedSize) {
     test::TestDir dir;
-    const QString path = qs(dir.path() / "tall.png");
     constexpr int width = 1000;
     constexpr int height = 30000;
-    {
-        QImage tall(width, height, QImage::Format_Indexed8);
-        tall.setColorTable({qRgb(200, 30, 30), qRgb(30, 30, 200)});
-        for (int y = 0; y < height; ++y) {
-            std::memset(tall.scanLine(y), (y / 1000) % 2, width);
-        }
-        ASSERT_TRUE(tall.save(path, "PNG"));
+    QImage tall(width, height, QImage::Format_Indexed8);
+    tall.setColorTable({qRgb(200, 30, 30), qRgb(30, 30, 200)});
+    for (int y = 0; y < height; ++y) {
+        std::memset(tall.scanLine(y), (y / 1000) % 2, width);
     }
-    const QImage preview = ui::read_preview(path);
-    ASSERT_FALSE(preview.isNull());
-    EXPECT_EQ(preview.size(), ui::preview_size(QSize(width, height)));
-    EXPECT_LT(preview.width(), width);
-    EXPECT_LE(preview.sizeInBytes(), preview_pixel_budget * 4);
-    for (int stripe = 0; stripe < height / 1000; ++stripe) {
-        const int y = int((stripe * 1000 + 500) * double(preview.height()) / height);
-        const QColor colour = preview.pixelColor(preview.width() / 2, y);
-        SCOPED_TRACE(stripe);
-        EXPECT_NEAR(colour.red(), stripe % 2 == 0 ? 200 : 30, 4);
-        EXPECT_NEAR(colour.blue(), stripe % 2 == 0 ? 30 : 200, 4);
+    for (const char* format : {"png", "jpg"}) {
+        SCOPED_TRACE(format);
+        const QString path = qs(dir.path() / (std::string("tall.") + format));
+        ASSERT_TRUE(tall.save(path));
+        const QImage preview = ui::read_preview(path);
+        ASSERT_FALSE(preview.isNull());
+        EXPECT_EQ(preview.size(), ui::preview_size(QSize(width, height)));
+        EXPECT_LT(preview.width(), width);
+        EXPECT_LE(preview.sizeInBytes(), preview_pixel_budget * 4);
+        for (int stripe = 0; stripe < height / 1000; ++stripe) {
+            SCOPED_TRACE(stripe);
+            for (const int offset : {40, 500, 960}) { // near both edges of a stripe and inside
+                const int y = int((stripe * 1000 + offset) * double(preview.height()) / height);
+                const QColor colour = preview.pixelColor(preview.width() / 2, y);
+                EXPECT_NEAR(colour.red(), stripe % 2 == 0 ? 200 : 30, 16);
+                EXPECT_NEAR(colour.blue(), stripe % 2 == 0 ? 30 : 200, 16);
+            }
+        }
     }
     EXPECT_TRUE(ui::read_preview(qs(dir.path() / "missing.png")).isNull());
 }
