@@ -222,7 +222,6 @@ void PreviewDialog::decoded() {
         return;
     }
     const QImage image = watcher_.result();
-    watcher_.setFuture(QFuture<QImage>()); // the dialog's copy is the only one kept
     const QString name = QFileInfo(current_).fileName();
     if (image.isNull()) {
         info_->setText(qtext(Texts::tr("无法读取图片：%1"), name));
