@@ -8,11 +8,13 @@
 #include "ui/image_preview.h"
 #include "ui/run_rules.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -135,7 +137,7 @@ protected:
         QStringList paths;
         for (const QString& line : window->log_edit->toPlainText().split(QLatin1Char('\n'))) {
             const qsizetype at = line.indexOf(QStringLiteral("保存："));
-            if (at >= 0) {
+            if (at >= 0 && !line.contains(QStringLiteral("报告已保存："))) {
                 paths << line.mid(at + 3).section(QLatin1Char(' '), 0, 0);
             }
         }
