@@ -2,9 +2,11 @@
 # Starts the window on a virtual screen and saves a picture of it, as a person would see it on
 # a fresh account (no saved settings).
 #
-#   scripts/screenshot.sh WIDTHxHEIGHT OUTPUT.png [guide]
+#   scripts/screenshot.sh WIDTHxHEIGHT OUTPUT.png [guide | preview DOCUMENT]
 #
-# With "guide", opens the usage instructions from the menu and saves the dialog instead.
+# With "guide", opens the usage instructions from the menu and saves the dialog instead. With
+# "preview DOCUMENT", converts the document from the window (the test build's window_program,
+# build/tests/window_program) and saves the preview dialog of its long image.
 # TESSVANE_LANG=en shows the English window.
 # Needs a built ./build/tessvane, Xvfb, xwininfo, xdotool and ImageMagick's import
 # (Debian: apt-get install xvfb x11-utils xdotool imagemagick).
@@ -13,6 +15,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 size="${1:?screen size, e.g. 1920x1080}"
 output="$(realpath -m "${2:?output PNG}")"
 what="${3:-window}"
+document="${4:-}"
 
 for tool in Xvfb xwininfo xdotool import; do
   command -v "$tool" >/dev/null || { echo "screenshot: $tool not found" >&2; exit 1; }
@@ -30,13 +33,21 @@ app=""
 trap cleanup EXIT
 sleep 1
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home" DISPLAY="$display" \
-  "$here/build/tessvane" >/dev/null 2>&1 &
+if [[ "$what" == preview ]]; then
+  [[ -f "$document" ]] || { echo "screenshot: preview needs a document" >&2; exit 1; }
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home" DISPLAY="$display" \
+    "$here/build/tests/window_program" "$home/settings.ini" preview "$(realpath "$document")" \
+    "$home/out" >/dev/null 2>&1 &
+else
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home" DISPLAY="$display" \
+    "$here/build/tessvane" >/dev/null 2>&1 &
+fi
 app=$!
-# The id of the first window whose title starts with $1, waiting for it to appear.
+# The id of the first window whose title starts with $1, waiting for it to appear ($2 tries of
+# 0.2 s, default 50).
 find_window() {
   local id=""
-  for _ in $(seq 50); do
+  for _ in $(seq "${2:-50}"); do
     id="$(DISPLAY="$display" xwininfo -root -tree 2>/dev/null |
       awk -v title="\"$1" 'index($0, title) {print $1; exit}')"
     [[ -n "$id" ]] && break
@@ -55,6 +66,9 @@ if [[ "$what" == guide ]]; then
   DISPLAY="$display" xdotool mousemove --window "$window" 40 14 click 1
   window="$(find_window "$guide_title")"
   sleep 1.5
+elif [[ "$what" == preview ]]; then
+  window="$(find_window "预览 · " 900)"
+  sleep 3
 fi
 DISPLAY="$display" import -window "$window" "$output"
 echo "screenshot: $output"

@@ -1393,10 +1393,6 @@ Standard error: log lines; on a terminal, one progress line redrawn in place.</t
         <translation>Overall percentage of finished documents and the current one; 100% means the queue has ended, not that every document succeeded.</translation>
     </message>
     <message>
-        <source>实时保留最近 200 条日志；红色表示错误、黄色表示提醒。可选择复制，完整结果查看 CSV 报告。</source>
-        <translation>The latest 200 log lines, live; red for errors, yellow for warnings. Select to copy; the CSV report has the full results.</translation>
-    </message>
-    <message>
         <source>打开当前保存目录查看结果；目录不存在时会提示，处理中也可使用。</source>
         <translation>Opens the destination folder to see the results, also while converting; says so when the folder does not exist.</translation>
     </message>
@@ -1634,6 +1630,58 @@ Make sure Qt 5 with its platform plugins, MuPDF, libjpeg, libwebp, zlib and the 
     <message>
         <source>使用手机扫码：%1</source>
         <translation>Scan with your phone: %1</translation>
+    </message>
+    <message>
+        <source>长图预览</source>
+        <translation>Long image preview</translation>
+    </message>
+    <message>
+        <source>双击图片，用系统的看图程序打开。</source>
+        <translation>Double-click the image to open it in the system image viewer.</translation>
+    </message>
+    <message>
+        <source>部分</source>
+        <translation>Part</translation>
+    </message>
+    <message>
+        <source>用看图程序打开</source>
+        <translation>Open in viewer</translation>
+    </message>
+    <message>
+        <source>用系统的看图程序打开这张图片。</source>
+        <translation>Open this image in the system image viewer.</translation>
+    </message>
+    <message>
+        <source>预览 · %1</source>
+        <translation>Preview · %1</translation>
+    </message>
+    <message>
+        <source>正在准备预览…</source>
+        <translation>Preparing the preview…</translation>
+    </message>
+    <message>
+        <source>无法读取图片：%1</source>
+        <translation>Cannot read the image: %1</translation>
+    </message>
+    <message>
+        <source>%1 · %2 × %3 像素</source>
+        <translation>%1 · %2 × %3 px</translation>
+    </message>
+    <message>
+        <source>实时保留最近 200 条日志；红色表示错误、黄色表示提醒。可选择复制，完整结果查看 CSV 报告。点击路径打开目录或文件，点击“预览”查看该文档的长图。</source>
+        <translation>The latest 200 log lines, live; red for errors, yellow for warnings. Select to copy; the CSV report has the full results. Click a path to open its folder or file, &quot;Preview&quot; to see that document&apos;s long image.</translation>
+    </message>
+    <message>
+        <source>查看最近一个文档的长图；其他文档请点击日志里“保存”行后的“预览”。双击图片用系统的看图程序打开。</source>
+        <translation>See the long image of the last document; for another document click &quot;Preview&quot; after its &quot;Saved&quot; line in the log. Double-click the image to open it in the system image viewer.</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>无法打开：%1</source>
+        <translation>Cannot open: %1</translation>
     </message>
 </context>
 </TS>

@@ -5,7 +5,8 @@
 // menu, messages, web pages, help), panel_builders.cpp and parameter_panel.cpp (the widgets and
 // their enable rules; the option fields are built from their table, panel_fields.h),
 // options_binding.cpp (widgets ↔ options record, settings), path_browsing.cpp (the browse dialogs
-// of the path fields), run_control.cpp (start, stop, progress, log).
+// of the path fields), run_control.cpp (start, stop, progress, log), preview_control.cpp (the
+// preview of the converted images and the links of the log).
 
 #include "base/interface_language.h"
 #include "batch/batch_state.h"
@@ -27,6 +28,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -44,6 +46,7 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTextEdit;
+class QUrl;
 class QVBoxLayout;
 
 namespace tessvane {
@@ -55,6 +58,7 @@ namespace tessvane::ui {
 struct ButtonInk;
 class LogFollower;
 class PathEdit;
+class PreviewDialog;
 enum class PanelArea : unsigned char; // panel_fields.h
 
 // What the window needs from outside; tests pass their own.
@@ -118,6 +122,16 @@ public:
     void finish_run();
     void open_output();
     void export_logs();
+    // The images of the last document of the last batch with images; empty when it had none.
+    QStringList last_images() const;
+    // Every image path listed for the document whose first image is `first` ({first} alone when
+    // no batch of this window listed it).
+    QStringList images_of(const QString& first) const;
+    // Shows `images` (one document's parts) in the preview dialog, made on first use.
+    void open_preview(const QStringList& images);
+    // A click on a link of the log: a preview link opens the preview of its document, any other
+    // address goes to the desktop.
+    void open_log_link(const QUrl& url);
     // Appends one line; `timestamp` defaults to the local time now ("HH:MM:SS").
     void append_log(const QString& message, const QString& level = QStringLiteral("INFO"),
                     const QString& timestamp = {});
@@ -133,6 +147,15 @@ public:
     bool compact = false;
     QTimer timer;
     int outside_percent = -1; // the whole percent the title and the launcher show, -1 for none
+    // The image paths (at most the first 20 of each) of every document converted by this
+    // window's batches, in order; filled on the worker's thread.
+    struct DocumentImages {
+        std::mutex lock;
+        std::vector<QStringList> documents;
+    };
+    std::shared_ptr<DocumentImages> document_images = std::make_shared<DocumentImages>();
+    std::size_t run_first_document = 0; // the first entry of the last batch
+    PreviewDialog* preview_dialog = nullptr;
 
     // Widgets (created by build_ui). The widget of each option, in the order of the option table
     // (for an engine path the line edit, not its row); the members below name some of them.
@@ -183,6 +206,7 @@ public:
     QTextEdit* log_edit = nullptr;
     LogFollower* log_follower = nullptr;
     QLabel* count_label = nullptr;
+    QPushButton* preview_button = nullptr;
     QPushButton* open_button = nullptr;
     QPushButton* export_button = nullptr;
     QPushButton* clear_button = nullptr;

@@ -51,7 +51,11 @@ inline constexpr const char* progress_tip = QT_TRANSLATE_NOOP(
     "Texts", "已处理文件和当前文件的综合百分比；100% 表示队列结束，并不代表每个文档都成功。");
 inline constexpr const char* log_tip = QT_TRANSLATE_NOOP(
     "Texts",
-    "实时保留最近 200 条日志；红色表示错误、黄色表示提醒。可选择复制，完整结果查看 CSV 报告。");
+    "实时保留最近 200 条日志；红色表示错误、黄色表示提醒。可选择复制，完整结果查看 CSV 报告。"
+    "点击路径打开目录或文件，点击“预览”查看该文档的长图。");
+inline constexpr const char* preview_tip =
+    QT_TRANSLATE_NOOP("Texts", "查看最近一个文档的长图；其他文档请点击日志里“保存”行后的“预览”。双"
+                               "击图片用系统的看图程序打开。");
 inline constexpr const char* open_button_tip =
     QT_TRANSLATE_NOOP("Texts", "打开当前保存目录查看结果；目录不存在时会提示，处理中也可使用。");
 inline constexpr const char* export_tip =

@@ -29,6 +29,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -295,7 +296,12 @@ QWidget* MainWindow::build_progress_card() {
     detail_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(detail_label);
 
-    log_edit = new QTextEdit;
+    auto* log_browser = new QTextBrowser;
+    log_browser->setOpenLinks(false);
+    log_browser->setOpenExternalLinks(false);
+    connect(log_browser, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& url) { open_log_link(url); });
+    log_edit = log_browser;
     log_edit->setObjectName(QStringLiteral("logEdit"));
     log_edit->setReadOnly(true);
     log_edit->setAcceptRichText(false);
@@ -312,6 +318,10 @@ QWidget* MainWindow::build_progress_card() {
     footer->setSpacing(8);
     count_label = new QLabel(counts_text(BatchState{}));
     count_label->setObjectName(QStringLiteral("detailLabel"));
+    preview_button = button(
+        Texts::tr("预览"), Texts::tr(texts::preview_tip), [this] { open_preview(last_images()); },
+        QStringLiteral("secondary"));
+    preview_button->setEnabled(false);
     open_button = button(
         Texts::tr("打开目录"), Texts::tr(texts::open_button_tip), [this] { open_output(); },
         QStringLiteral("secondary"));
@@ -322,6 +332,7 @@ QWidget* MainWindow::build_progress_card() {
         Texts::tr("清空日志"), Texts::tr(texts::clear_tip), [this] { log_edit->clear(); },
         QStringLiteral("secondary"));
     footer->addWidget(count_label, 1);
+    footer->addWidget(preview_button);
     footer->addWidget(open_button);
     footer->addWidget(export_button);
     footer->addWidget(clear_button);

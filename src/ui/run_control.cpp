@@ -6,7 +6,9 @@
 #include "batch/batch_worker.h"
 #include "model/job_context.h"
 #include "model/paths.h"
+#include "render/job_result.h"
 #include "ui/app_identity.h"
+#include "ui/image_preview.h"
 #include "ui/log_follower.h"
 #include "ui/main_window.h"
 #include "ui/path_edit.h"
@@ -61,6 +63,22 @@ void MainWindow::start_run() {
     stop_button->setEnabled(true);
 
     worker = new BatchWorker(plan.paths, plan.output, options, this);
+    {
+        const std::lock_guard guard(document_images->lock);
+        run_first_document = document_images->documents.size();
+    }
+    preview_button->setEnabled(false);
+    worker->on_outcome = [images = document_images](const std::string&, const JobResult& result) {
+        if (result.status != JobStatus::Success || result.outputs.empty()) {
+            return;
+        }
+        QStringList paths;
+        for (const std::string& path : result.outputs) {
+            paths << QString::fromStdString(path);
+        }
+        const std::lock_guard guard(images->lock);
+        images->documents.push_back(paths);
+    };
     if (!child_command_.empty()) {
         worker->child_command = child_command_;
     }
@@ -128,6 +146,7 @@ void MainWindow::finish_run() {
     start_button->setText(Texts::tr("开始"));
     start_button->setEnabled(true);
     stop_button->setEnabled(false);
+    preview_button->setEnabled(!last_images().isEmpty());
 
     if (worker == nullptr) {
         return;
@@ -223,6 +242,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     save_settings();
+    if (preview_dialog != nullptr) {
+        preview_dialog->close();
+    }
     event->accept();
 }
 

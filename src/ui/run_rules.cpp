@@ -5,7 +5,12 @@
 #include "model/digits.h"
 #include "model/paths.h"
 
+#include <QDir>
+#include <QUrl>
+
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tessvane::ui {
 namespace {
@@ -68,13 +73,9 @@ QString counts_text(const BatchState& state) {
                  group_digits(state.failed), group_digits(state.images));
 }
 
-QString log_line_html(const QString& message, const QString& level, const QString& timestamp) {
-    QString colour = QStringLiteral("#dce5f2");
-    if (level == QLatin1String("ERROR")) {
-        colour = QStringLiteral("#ff9fa8");
-    } else if (level == QLatin1String("WARN")) {
-        colour = QStringLiteral("#ffd58a");
-    }
+namespace {
+
+QString escape_message(const QString& message) {
     QString escaped;
     escaped.reserve(message.size());
     for (const QChar c : message) {
@@ -101,9 +102,82 @@ QString log_line_html(const QString& message, const QString& level, const QStrin
             escaped += c;
         }
     }
+    return escaped;
+}
+
+QString link(const QUrl& url, const QString& text) {
+    return QStringLiteral("<a href=\"%1\" style=\"color:#8fc7ff\">%2</a>")
+        .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), escape_message(text));
+}
+
+} // namespace
+
+LogPath log_line_path(const QString& message) {
+    const std::pair<const char*, bool> templates[] = {
+        {QT_TRANSLATE_NOOP("Texts", "保存：%1"), true},
+        {QT_TRANSLATE_NOOP("Texts", "报告已保存：%1"), false},
+    };
+    for (const auto& [source, image] : templates) {
+        const QString pattern = Texts::tr(source);
+        const qsizetype at = pattern.indexOf(QStringLiteral("%1"));
+        const QString prefix = pattern.left(at);
+        const QString suffix = pattern.mid(at + 2);
+        if (!message.startsWith(prefix) || !message.endsWith(suffix) ||
+            message.size() <= prefix.size() + suffix.size()) {
+            continue;
+        }
+        const QString path =
+            message.mid(prefix.size(), message.size() - prefix.size() - suffix.size());
+        if (!QDir::isAbsolutePath(path)) {
+            continue;
+        }
+        return {.prefix = prefix, .path = path, .suffix = suffix, .image = image};
+    }
+    return {};
+}
+
+QUrl preview_url(const QString& path) {
+    QUrl url = QUrl::fromLocalFile(path);
+    url.setScheme(QStringLiteral("preview"));
+    return url;
+}
+
+QString preview_path(const QUrl& url) {
+    if (url.scheme() != QLatin1String("preview")) {
+        return {};
+    }
+    QUrl file = url;
+    file.setScheme(QStringLiteral("file"));
+    return file.toLocalFile();
+}
+
+QString log_line_html(const QString& message, const QString& level, const QString& timestamp) {
+    QString colour = QStringLiteral("#dce5f2");
+    if (level == QLatin1String("ERROR")) {
+        colour = QStringLiteral("#ff9fa8");
+    } else if (level == QLatin1String("WARN")) {
+        colour = QStringLiteral("#ffd58a");
+    }
+    QString body;
+    const LogPath found = log_line_path(message);
+    if (found.path.isEmpty()) {
+        body = escape_message(message);
+    } else {
+        // The folder part opens the folder, the file name the file.
+        const qsizetype cut = std::max(found.path.lastIndexOf(QLatin1Char('/')),
+                                       found.path.lastIndexOf(QLatin1Char('\\')));
+        const QString folder = found.path.left(cut + 1);
+        const QString name = found.path.mid(cut + 1);
+        body = escape_message(found.prefix) +
+               link(QUrl::fromLocalFile(QDir::cleanPath(folder)), folder) +
+               link(QUrl::fromLocalFile(found.path), name) + escape_message(found.suffix);
+        if (found.image) {
+            body += QLatin1Char(' ') + link(preview_url(found.path), Texts::tr("预览"));
+        }
+    }
     return QStringLiteral(
                "<span style=\"color:#8497b1\">%1</span> <span style=\"color:%2\">%3</span>")
-        .arg(timestamp.toHtmlEscaped(), colour, escaped);
+        .arg(timestamp.toHtmlEscaped(), colour, body);
 }
 
 } // namespace tessvane::ui

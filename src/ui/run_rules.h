@@ -7,6 +7,7 @@
 #include "model/options.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <string>
 #include <variant>
@@ -37,8 +38,26 @@ QString detail_text(const BatchState& state, double elapsed);
 // "成功 {success} · 失败 {failed} · 输出 {images} 张", numbers with grouped digits.
 QString counts_text(const BatchState& state);
 
+// A log line that names a written file: "保存：{path}" (an image; the first of its document)
+// or "报告已保存：{path}" (the report), in the interface language, with an absolute path. All
+// fields empty for any other line.
+struct LogPath {
+    QString prefix;
+    QString path;
+    QString suffix;
+    bool image = false;
+};
+LogPath log_line_path(const QString& message);
+
+// The link that asks for a preview of the document whose first image is `path` ("preview:" and
+// the path of a file address), and back: the path, empty for any other address.
+QUrl preview_url(const QString& path);
+QString preview_path(const QUrl& url);
+
 // One log line as HTML: the time stamp in grey, the message in the level's colour (ERROR red,
-// WARN yellow, anything else light), escaped, its line feeds as blanks.
+// WARN yellow, anything else light), escaped, its line feeds as blanks. In a line that names a
+// written file (log_line_path) the folder part links to the folder's file address and the file
+// name to the file's; an image line ends with a link "预览" (preview_url).
 QString log_line_html(const QString& message, const QString& level, const QString& timestamp);
 
 } // namespace tessvane::ui

@@ -4,9 +4,12 @@
 // locale.
 
 #include "base/interface_translation.h"
+#include "base/texts.h"
 #include "ui/app_identity.h"
+#include "ui/image_preview.h"
 #include "ui/language_choice.h"
 #include "ui/qt_translations.h"
+#include "ui/run_rules.h"
 #include "ui/usage_instructions.h"
 #include "window_fixture.h"
 
@@ -24,6 +27,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,6 +150,33 @@ TEST_F(EnglishWindow, NothingShownOrNamedIsChinese) {
         EXPECT_EQ(window->start_button->text(), QStringLiteral("Start"));
         EXPECT_EQ(window->tabs->tabText(0), QStringLiteral("Image output"));
     }
+}
+
+// The preview dialog, and the links the log adds to a line that names an image.
+TEST_F(EnglishWindow, ThePreviewAndTheLogLinksAreEnglish) {
+    auto window = fixture.make_window();
+    window->show();
+    const QString image = QString::fromStdString((fixture.dir.path() / "long.png").string());
+    QImage picture(200, 3000, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(image));
+    for (const QStringList& parts : {QStringList{image}, QStringList{image, image}}) {
+        window->open_preview(parts);
+        ui::PreviewDialog* dialog = window->preview_dialog;
+        ASSERT_NE(dialog, nullptr);
+        QElapsedTimer clock;
+        clock.start();
+        while (!dialog->ready() && clock.elapsed() < 30000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(dialog->canvas()->image().isNull());
+        expect_no_cjk(dialog, 6);
+    }
+    const QString line =
+        ui::log_line_html(qtext(Texts::tr("保存：%1"), image), QStringLiteral("INFO"), {});
+    EXPECT_FALSE(test::contains_cjk(line)) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral(">Preview</a>"))) << line.toStdString();
 }
 
 // English texts are longer than Chinese ones. In both layouts, on every tab: every label, check

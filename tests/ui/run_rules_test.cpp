@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QUrl>
+
 namespace tessvane {
 namespace {
 
@@ -83,6 +87,56 @@ TEST(RunRules, LogLineIsEscapedAndColouredByLevel) {
                         .contains(QStringLiteral("color:%1\">x</span>").arg(c.colour)))
             << c.level;
     }
+}
+
+// A line that names a written file links its folder and its file; an image line adds a preview
+// link. Without the tags the line reads as the message (plus the preview link's text).
+TEST(RunRules, LogLinesLinkTheFilesTheyName) {
+    struct Case {
+        QString message;
+        std::vector<std::pair<QString, QString>> links; // address, text
+    };
+    const QString preview = QStringLiteral("预览");
+    const std::vector<Case> cases = {
+        {QStringLiteral("保存：/out/a b/x.png"),
+         {{"file:///out/a%20b", "/out/a b/"},
+          {"file:///out/a%20b/x.png", "x.png"},
+          {"preview:/out/a%20b/x.png", preview}}},
+        {QStringLiteral("保存：/out/报告 & <1>.webp"),
+         {{"file:///out", "/out/"},
+          {"file:///out/%E6%8A%A5%E5%91%8A%20&amp;%20%3C1%3E.webp", "报告 &amp; &lt;1&gt;.webp"},
+          {"preview:/out/%E6%8A%A5%E5%91%8A%20&amp;%20%3C1%3E.webp", preview}}},
+        {QStringLiteral("保存：/top.png"),
+         {{"file:///", "/"}, {"file:///top.png", "top.png"}, {"preview:/top.png", preview}}},
+        {QStringLiteral("报告已保存：/out/转换报告.csv"),
+         {{"file:///out", "/out/"},
+          {"file:///out/%E8%BD%AC%E6%8D%A2%E6%8A%A5%E5%91%8A.csv", "转换报告.csv"}}},
+        {QStringLiteral("保存：relative/x.png"), {}},
+        {QStringLiteral("保存："), {}},
+        {QStringLiteral("完成：a.pdf → 1 张，1 页，0.4 秒"), {}},
+        {QStringLiteral("失败：/in/a.pdf · 保存：/out/x.png"), {}},
+    };
+    const QRegularExpression anchor(QStringLiteral("<a href=\"([^\"]*)\"[^>]*>([^<]*)</a>"));
+    const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        const QString html =
+            ui::log_line_html(c.message, QStringLiteral("INFO"), QStringLiteral("12:00:00"));
+        std::vector<std::pair<QString, QString>> links;
+        for (auto it = anchor.globalMatch(html); it.hasNext();) {
+            const auto match = it.next();
+            links.emplace_back(match.captured(1), match.captured(2));
+        }
+        EXPECT_EQ(links, c.links);
+        QTextDocument plain;
+        plain.setHtml(html);
+        EXPECT_EQ(plain.toPlainText(),
+                  QStringLiteral("12:00:00 ") + c.message +
+                      (c.links.size() == 3 ? QStringLiteral(" ") + preview : QString()));
+    }
+    const QString path = QStringLiteral("/out/季度 #1.png");
+    EXPECT_EQ(ui::preview_path(ui::preview_url(path)), path);
+    EXPECT_EQ(ui::preview_path(QUrl::fromLocalFile(path)), QString());
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 //   window_program SETTINGS idle                  only shows the window
 //   window_program SETTINGS batch SOURCE OUTPUT   starts a batch of SOURCE into OUTPUT
 //   window_program SETTINGS exit                  ends by exit(3) from the event loop
+//   window_program SETTINGS preview SOURCE OUTPUT converts SOURCE into OUTPUT on the screen's own
+//                                                 geometry, then opens the preview (screenshots)
 //
 // Prints "ready" once the event loop runs. Document-job children are this program again.
 
@@ -40,10 +42,22 @@ int main(int argc, char** argv) {
     services.desktop = std::make_unique<test::RecordingDesktop>(record);
     services.settings =
         std::make_unique<QSettings>(QString::fromLocal8Bit(argv[1]), QSettings::IniFormat);
-    services.available_screen = [] { return QSize(1920, 1040); };
+    if (mode != "preview") {
+        services.available_screen = [] { return QSize(1920, 1040); };
+    }
     ui::MainWindow window(std::move(services));
 
-    if (mode == "batch" && argc == 5) {
+    QTimer poll;
+    if (mode == "preview" && argc == 5) {
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (window.worker == nullptr && window.preview_button->isEnabled()) {
+                poll.stop();
+                window.preview_button->click();
+            }
+        });
+        poll.start(200);
+    }
+    if ((mode == "batch" || mode == "preview") && argc == 5) {
         window.set_sources({QString::fromLocal8Bit(argv[3])}, false);
         window.output_edit->setText(QString::fromLocal8Bit(argv[4]));
         window.start_button->click();
