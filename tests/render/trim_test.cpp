@@ -2,6 +2,7 @@
 // content ("end"), measured on documents whose content boxes are known, against the untrimmed
 // render of the same document.
 
+#include "platform/qt_application.h"
 #include "render/renderer.h"
 #include "store/database.h"
 #include "support/image_pdf.h"
@@ -200,6 +201,7 @@ std::optional<std::pair<int, int>> ink_rows(const Pixels& image, int first, int 
 // A few typeset lines on an A4 page: the page shrinks to the text, and the text rows are the
 // untrimmed page's, shifted.
 TEST(Trim, TypesetTextShrinksToItsLines) {
+    ensure_qt_application(); // the text is typeset with Qt, as the job's process does
     JobFolders f;
     const auto txt = f.root / "note.txt";
     std::ofstream(txt) << "The first line of a short note.\nA second line, longer than the "
