@@ -160,8 +160,8 @@ Plan plan_pages(mupdf::Document& document, Database& database, JobContext& conte
     if (plan.selected_count == 0) {
         throw Error(text(Texts::tr("文档没有可转换的页面，或页码范围超出文档页数。")));
     }
-    // top: the page's first row in the long image, counted from its own first row; full: the
-    // page's height untrimmed.
+    // height: the page's rows that the long image keeps; top: the first of them, counted from
+    // the page's own first row (0 unless trimmed); full: the page's height untrimmed.
     database.exec("CREATE TABLE pages (seq INTEGER PRIMARY KEY, idx INTEGER, scale REAL, "
                   "width INTEGER, height INTEGER, top INTEGER, full INTEGER)");
     const Trim trim = trim_of(o);
