@@ -1683,5 +1683,29 @@ Make sure Qt 5 with its platform plugins, MuPDF, libjpeg, libwebp, zlib and the 
         <source>无法打开：%1</source>
         <translation>Cannot open: %1</translation>
     </message>
+    <message>
+        <source>裁掉空白纸面：off 不裁，end 末页止于内容下方（加页间距），pages 每页上下裁到内容并各留 8 像素纸面</source>
+        <translation>Trim empty paper: off keeps pages whole, end ends the last page below its content (plus the page gap), pages cuts every page to its content with 8 pixels of paper above and below</translation>
+    </message>
+    <message>
+        <source>不裁剪</source>
+        <translation>No trimming</translation>
+    </message>
+    <message>
+        <source>裁掉末页空白</source>
+        <translation>Trim last page</translation>
+    </message>
+    <message>
+        <source>逐页裁掉空白</source>
+        <translation>Trim every page</translation>
+    </message>
+    <message>
+        <source>空白裁剪</source>
+        <translation>Trim paper</translation>
+    </message>
+    <message>
+        <source>裁掉纸面上下的空白，例如单行文本不再占满整页；末页止于内容下方加页间距，逐页裁剪时每页上下各留 8 px 纸面，宽度不变。</source>
+        <translation>Cuts the empty paper above and below the content, so a one-line text no longer fills a whole page: with Trim last page, the last page ends below its content plus the page gap; with Trim every page, each page keeps 8 px of paper above and below. Widths stay the same.</translation>
+    </message>
 </context>
 </TS>

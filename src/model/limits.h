@@ -20,6 +20,9 @@ inline constexpr std::int64_t canvas_bytes_per_pixel = 16; // budget charged per
 inline constexpr std::int64_t blank_block_rows = 128;
 inline constexpr std::int64_t png_rows_per_feed = 64; // scanlines per feed of the single stream
 inline constexpr int png_compression_level = 6;
+// Rows of a page's own paper kept above and below its content when pages are trimmed ("pages"),
+// as far as the page reaches. The help and the panel's tooltip say this number.
+inline constexpr int trim_band_rows = 8;
 
 // The parallel renderer: its design is described at the top of src/render/renderer.cpp. These
 // caps bound its threads and its memory; none of them changes a picture, and none changes the

@@ -52,6 +52,9 @@ inline constexpr std::array<OptionHelp, option_fields.size()> option_help{{
     {"report", QT_TRANSLATE_NOOP("Texts", "在输出目录写入 CSV 转换报告")},
     {"open_output", QT_TRANSLATE_NOOP("Texts", "全部结束且有成功结果时打开输出目录")},
     {"file_group", QT_TRANSLATE_NOOP("Texts", "格式筛选：只处理这一类文档")},
+    {"trim",
+     QT_TRANSLATE_NOOP("Texts", "裁掉空白纸面：off 不裁，end 末页止于内容下方（加页间距），pages "
+                                "每页上下裁到内容并各留 8 像素纸面")},
 }};
 
 namespace detail {

@@ -1,5 +1,5 @@
 #pragma once
-// The options record of one batch: the 31 job parameters with their defaults. It travels from the
+// The options record of one batch: the 32 job parameters with their defaults. It travels from the
 // window to the child process as a key/value mapping (see options_json.h).
 
 #include <cstdint>
@@ -39,6 +39,7 @@ struct Options {
     bool report = true;
     bool open_output = false;
     std::string file_group = "all";
+    std::string trim = "off"; // "off", "end" or "pages"
 };
 
 // An RGB colour.

@@ -65,9 +65,10 @@ inline constexpr std::string_view encoding[] = {"auto",      "utf-8-sig", "gb180
                                                 "utf-16-le", "utf-16-be", "big5",    "cp1252"};
 inline constexpr std::string_view office_engine[] = {"auto", "word", "libreoffice", "builtin"};
 inline constexpr std::string_view file_group[] = {"all", "pdf", "text", "html", "office"};
+inline constexpr std::string_view trim[] = {"off", "end", "pages"};
 } // namespace option_choices
 
-inline constexpr std::array<OptionField, 31> option_fields{{
+inline constexpr std::array<OptionField, 32> option_fields{{
     {"recursive", &Options::recursive},
     {"preserve", &Options::preserve},
     {"image_format", &Options::image_format, {}, {}, option_choices::image_format},
@@ -112,6 +113,7 @@ inline constexpr std::array<OptionField, 31> option_fields{{
      .member = &Options::file_group,
      .choices = option_choices::file_group,
      .other_values = true},
+    {"trim", &Options::trim, {}, {}, option_choices::trim},
 }};
 
 // The field called `name`, or nullptr.

@@ -1,5 +1,5 @@
 #pragma once
-// Options as a JSON object keyed by the 31 field names, in field order.
+// Options as a JSON object keyed by the 32 field names, in field order.
 
 #include "model/options.h"
 
@@ -11,7 +11,7 @@
 
 namespace tessvane {
 
-// All 31 fields, in table order.
+// All 32 fields, in table order.
 nlohmann::ordered_json options_to_json(const Options& options);
 
 // Starts from `base` and overwrites every field named in `object`. Fails (Error naming the

@@ -101,6 +101,25 @@ void draw_into(fz_context* ctx, fz_display_list* list, fz_matrix ctm, fz_irect c
     }
 }
 
+// Runs `list` through a bounding-box device; an empty rectangle when nothing is drawn.
+fz_rect bound_content(fz_context* ctx, fz_display_list* list, fz_matrix ctm, Failure* failure) {
+    fz_rect bounds = fz_empty_rect;
+    fz_device* dev = nullptr;
+    fz_var(dev);
+    fz_try(ctx) {
+        dev = fz_new_bbox_device(ctx, &bounds);
+        fz_run_display_list(ctx, list, dev, ctm, fz_infinite_rect, nullptr);
+        fz_close_device(ctx, dev);
+    }
+    fz_always(ctx) {
+        fz_drop_device(ctx, dev);
+    }
+    fz_catch(ctx) {
+        failure->capture(ctx);
+    }
+    return bounds;
+}
+
 // Loads page `index` (see load_mapped_page), capturing MuPDF's failure.
 fz_page* load_page(fz_context* ctx, fz_document* doc, pdf_document* pdf, int index,
                    Failure* failure) {
@@ -120,6 +139,20 @@ fz_page* load_page(fz_context* ctx, fz_document* doc, pdf_document* pdf, int ind
 IRect page_pixel_bounds(const Rect& page, float scale) {
     const fz_rect r{page.x0, page.y0, page.x1, page.y1};
     const fz_irect b = fz_round_rect(fz_transform_rect(r, page_matrix(page, scale)));
+    return IRect{b.x0, b.y0, b.x1, b.y1};
+}
+
+IRect content_pixel_bounds(Context& context, DisplayList& list, const Rect& page, float scale) {
+    Failure failure;
+    const fz_rect r = bound_content(context.get(), list.get(), page_matrix(page, scale), &failure);
+    failure.raise_if_failed();
+    if (context.out_of_memory()) {
+        throw std::bad_alloc();
+    }
+    if (fz_is_empty_rect(r)) {
+        return IRect{};
+    }
+    const fz_irect b = fz_round_rect(r);
     return IRect{b.x0, b.y0, b.x1, b.y1};
 }
 

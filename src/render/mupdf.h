@@ -163,6 +163,13 @@ private:
 void draw_clip(ThreadContext& context, DisplayList& list, const Rect& page, float scale,
                const IRect& clip, std::uint8_t* samples, std::size_t stride);
 
+// The device rectangle that `list` draws into, with the matrix that moves `page` to the origin
+// and scales it by `scale`, as MuPDF's bounding-box device measures it (clips taken into
+// account), rounded outward; an empty rectangle (zero height) when the list draws nothing. The
+// list is run through `context`, which must be the one it was recorded through or its base.
+// Fails with MuPDF's message, or std::bad_alloc.
+IRect content_pixel_bounds(Context& context, DisplayList& list, const Rect& page, float scale);
+
 // The device rectangle of a whole page at `scale`, rounded outward by MuPDF: the rectangle
 // draw_clip's clips are cut from.
 IRect page_pixel_bounds(const Rect& page, float scale);

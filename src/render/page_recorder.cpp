@@ -41,7 +41,8 @@ std::shared_ptr<PageDrawing> PageRecorder::take() {
         record();
     }
     PageDrawing& drawing = *drawing_;
-    if (drawing.bounds.width() < drawing.width || drawing.bounds.height() < drawing.height) {
+    if (drawing.bounds.width() < drawing.width ||
+        drawing.bounds.height() < std::int64_t{drawing.top} + drawing.height + drawing.below) {
         throw Error(text(Texts::tr("长图完整性校验失败，未发布输出。")));
     }
     return std::move(drawing_);
@@ -63,6 +64,8 @@ void PageRecorder::record() {
     drawing->width = placement_.width;
     drawing->height = placement_.height;
     drawing->offset_x = placement_.offset_x;
+    drawing->top = placement_.top;
+    drawing->below = placement_.below;
     drawing_ = std::move(drawing);
 }
 

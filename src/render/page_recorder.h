@@ -20,6 +20,8 @@ struct PagePlacement {
     int width = 0;
     int height = 0;
     int offset_x = 0;
+    int top = 0;   // rows of the page above the planned ones (left out when trimmed)
+    int below = 0; // rows of the page below them
 };
 
 class PageRecorder {

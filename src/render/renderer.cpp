@@ -4,10 +4,14 @@
 //
 // Two phases. Planning (plan_pages) runs on the rendering thread alone: it reads the size of
 // every selected page (from a PDF page's object alone, without loading the page), stores where
-// each goes in the job database, and checks the size limits and the free space. Rendering
-// (render_pages) then makes the long image strip by strip: a strip is at most strip_rows() rows
-// of one page (16 to 512, from the memory budget), drawn at the canvas width with the page
-// centred between margins of the background colour.
+// each goes in the job database, and checks the size limits and the free space. With the option
+// `trim`, the pages to trim are also loaded and their display lists run through MuPDF's
+// bounding-box device, and only the rows that keep their content (and a band of paper) are
+// planned: every height after that, the parts', the progress' and the free space's, is the
+// trimmed one. Rendering (render_pages) then makes the long image strip by strip: a strip is at
+// most strip_rows() rows of one page (16 to 512, from the memory budget), drawn at the canvas
+// width with the page centred between margins of the background colour; the strips of a
+// trimmed page start at its first kept row.
 //
 // Threads. The rendering thread is the document job's own: it runs render_pages, asks for
 // strips, takes them in order and writes them into the sink. The worker pool (worker_pool.h) is
@@ -99,6 +103,52 @@ struct Plan {
     std::int64_t total_height = 0;
 };
 
+enum class Trim { off, end, pages };
+
+Trim trim_of(const Options& o) {
+    if (o.trim == "end") {
+        return Trim::end;
+    }
+    return o.trim == "pages" ? Trim::pages : Trim::off;
+}
+
+// The rows of a page kept in the long image: `height` rows from row `top` of its pixel bounds.
+struct KeptRows {
+    std::int64_t top = 0;
+    std::int64_t height = 0;
+};
+
+// The rows kept of a page whose pixel bounds are `bounds` (bounds.y0 its first row) and whose
+// content covers the device rectangle `content`: `above` rows of paper above the content and
+// `below` under it, as far as the page reaches. A page that draws nothing within its bounds
+// keeps its first row.
+KeptRows kept_rows(const mupdf::IRect& bounds, const mupdf::IRect& content, std::int64_t above,
+                   std::int64_t below) {
+    const std::int64_t height = bounds.height();
+    const std::int64_t first = std::max<std::int64_t>(std::int64_t{content.y0} - bounds.y0, 0);
+    const std::int64_t last = std::min<std::int64_t>(std::int64_t{content.y1} - bounds.y0, height);
+    if (content.height() <= 0 || content.width() <= 0 || last <= first || content.x1 <= bounds.x0 ||
+        content.x0 >= bounds.x1) {
+        return {0, 1};
+    }
+    const std::int64_t top = std::max<std::int64_t>(first - above, 0);
+    const std::int64_t bottom = std::min(last + below, height);
+    return {top, bottom - top};
+}
+
+// The page's rows that the long image keeps, measured on its display list.
+KeptRows trim_page(mupdf::Document& document, int index, float scale, const mupdf::IRect& bounds,
+                   Trim trim, const Options& o) {
+    mupdf::Page page(document, index);
+    mupdf::DisplayList list(document.context(), page);
+    const mupdf::IRect content =
+        mupdf::content_pixel_bounds(document.context(), list, page.bounds(), scale);
+    if (trim == Trim::end) {
+        return kept_rows(bounds, content, bounds.height(), o.gap);
+    }
+    return kept_rows(bounds, content, limits::trim_band_rows, limits::trim_band_rows);
+}
+
 Plan plan_pages(mupdf::Document& document, Database& database, JobContext& context) {
     const Options& o = context.options;
     const auto intervals = page_intervals(o.page_range, document.page_count());
@@ -110,12 +160,15 @@ Plan plan_pages(mupdf::Document& document, Database& database, JobContext& conte
     if (plan.selected_count == 0) {
         throw Error(text(Texts::tr("文档没有可转换的页面，或页码范围超出文档页数。")));
     }
+    // height: the page's rows that the long image keeps; top: the first of them, counted from
+    // the page's own first row (0 unless trimmed); full: the page's height untrimmed.
     database.exec("CREATE TABLE pages (seq INTEGER PRIMARY KEY, idx INTEGER, scale REAL, "
-                  "width INTEGER, height INTEGER)");
+                  "width INTEGER, height INTEGER, top INTEGER, full INTEGER)");
+    const Trim trim = trim_of(o);
     plan.total_height =
         2 * std::int64_t{o.padding} + std::int64_t{o.gap} * (plan.selected_count - 1);
     database.exec("BEGIN");
-    auto insert = database.prepare("INSERT INTO pages VALUES (?, ?, ?, ?, ?)");
+    auto insert = database.prepare("INSERT INTO pages VALUES (?, ?, ?, ?, ?, ?, ?)");
     std::int64_t seq = 0;
     for (const auto& [first, last] : intervals) {
         for (int index = first; index <= last; ++index) {
@@ -138,10 +191,15 @@ Plan plan_pages(mupdf::Document& document, Database& database, JobContext& conte
             if (width > limits::max_page_width || height > limits::max_page_height) {
                 throw Error(text(Texts::tr("单页尺寸过大，请降低输出宽度或 DPI。")));
             }
-            insert.run({seq, std::int64_t{index}, static_cast<double>(scale), width, height});
+            KeptRows kept{0, height};
+            if (trim == Trim::pages || (trim == Trim::end && seq == plan.selected_count)) {
+                kept = trim_page(document, index, scale, bounds, trim, o);
+            }
+            insert.run({seq, std::int64_t{index}, static_cast<double>(scale), width, kept.height,
+                        kept.top, height});
             document.release_unused_objects();
             plan.canvas_width = std::max(plan.canvas_width, width);
-            plan.total_height += height;
+            plan.total_height += kept.height;
             context.progress(0.2 + 0.05 * static_cast<double>(seq) / plan.selected_count,
                              text(Texts::tr("读取页面 · %1/%2"), seq, plan.selected_count));
         }
@@ -207,6 +265,8 @@ void render_pages(mupdf::Document& document, Database& database, ImageSink& sink
         placement.scale = static_cast<float>(rows.column_double(2));
         placement.width = static_cast<int>(rows.column_int(3));
         placement.height = static_cast<int>(rows.column_int(4));
+        placement.top = static_cast<int>(rows.column_int(5));
+        placement.below = static_cast<int>(rows.column_int(6)) - placement.top - placement.height;
         placement.offset_x = (canvas_width - placement.width) / 2;
         recorder.start(placement);
         return true;

@@ -138,11 +138,11 @@ void StripDrawer::request(std::shared_ptr<PageDrawing> page, int first, int coun
 void StripDrawer::draw(Strip& strip) {
     Buffer& buffer = *strip.buffer;
     const PageDrawing& page = *strip.page;
-    const int above = std::min(edge_rows, strip.first);
-    const int below = std::min(edge_rows, page.height - strip.first - strip.count);
-    const mupdf::IRect clip{page.bounds.x0, page.bounds.y0 + strip.first - above,
-                            page.bounds.x0 + page.width,
-                            page.bounds.y0 + strip.first + strip.count + below};
+    const int above = std::min(edge_rows, page.top + strip.first);
+    const int below = std::min(edge_rows, page.height + page.below - strip.first - strip.count);
+    const int first = page.bounds.y0 + page.top + strip.first;
+    const mupdf::IRect clip{page.bounds.x0, first - above, page.bounds.x0 + page.width,
+                            first + strip.count + below};
     const std::size_t stride = buffer.stride;
     if (!buffer.pixels) {
         buffer.pixels = std::make_unique_for_overwrite<std::uint8_t[]>(

@@ -37,6 +37,8 @@ struct PageDrawing {
     int width = 0;       // pixels, as planned
     int height = 0;      // pixels, as planned
     int offset_x = 0;    // left margin on the canvas
+    int top = 0;         // rows of the page above the drawn ones (a trimmed page)
+    int below = 0;       // rows of the page below them
 };
 
 // A strip drawn: its rows, and their scanlines compressed when the drawer was asked to and the

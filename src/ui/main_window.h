@@ -189,6 +189,7 @@ public:
     QSpinBox* font_size = nullptr;
     QComboBox* office_engine = nullptr;
     QComboBox* file_group = nullptr;
+    QComboBox* trim = nullptr;
     QSpinBox* memory = nullptr;
     QSpinBox* timeout = nullptr;
     QSpinBox* html_wait = nullptr;

@@ -97,6 +97,9 @@ inline constexpr ChoiceLabel file_group[] = {{"all", QT_TRANSLATE_NOOP("Texts", 
                                              {"text", QT_TRANSLATE_NOOP("Texts", "文本 / 日志")},
                                              {"html", QT_TRANSLATE_NOOP("Texts", "HTML 网页")},
                                              {"office", QT_TRANSLATE_NOOP("Texts", "Office 文档")}};
+inline constexpr ChoiceLabel trim[] = {{"off", QT_TRANSLATE_NOOP("Texts", "不裁剪")},
+                                       {"end", QT_TRANSLATE_NOOP("Texts", "裁掉末页空白")},
+                                       {"pages", QT_TRANSLATE_NOOP("Texts", "逐页裁掉空白")}};
 } // namespace choice_labels
 
 inline constexpr std::array<PanelField, option_fields.size()> panel_fields{{
@@ -339,6 +342,14 @@ inline constexpr std::array<PanelField, option_fields.size()> panel_fields{{
      .tooltip = QT_TRANSLATE_NOOP(
          "Texts",
          "筛选本次需要处理的格式，例如只处理 PDF；同样作用于手动选择的文件，不会修改源文件。")},
+    {.name = "trim",
+     .widget = &MainWindow::trim,
+     .place = {PanelArea::image_tab, 3, 0},
+     .label = QT_TRANSLATE_NOOP("Texts", "空白裁剪"),
+     .choices = choice_labels::trim,
+     .tooltip = QT_TRANSLATE_NOOP(
+         "Texts", "裁掉纸面上下的空白，例如单行文本不再占满整页；末页止于内容下方加页间距，逐页"
+                  "裁剪时每页上下各留 8 px 纸面，宽度不变。")},
 }};
 
 // The widget the option of the model's row `option` gets when shown as `look`.

@@ -62,6 +62,7 @@ TEST(StrictOptions, RefuseValuesOutsideWhatTheEngineTakes) {
         {R"({"sizing": "DPI"})", "选项 sizing 的值必须是以下之一：width、dpi。"},
         {R"({"page_size": "a4"})",
          "选项 page_size 的值必须是以下之一：A4、A5、A3、Letter、Legal。"},
+        {R"({"trim": "on"})", "选项 trim 的值必须是以下之一：off、end、pages。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -100,6 +101,7 @@ TEST(SettingsText, HoldsEveryStoredFieldInOrderOnOneLine) {
     o.password = "secret";
     o.margin_mm = 15.0;
     o.office_path = "C:\\Program Files\\soffice.exe";
+    o.trim = "pages";
     const std::string expected =
         R"({"recursive": false, "preserve": false, "image_format": "PNG", "sizing": "width", )"
         R"("width": 1200, "dpi": 150, "quality": 92, "gap": 16, "padding": 16, )"
@@ -109,7 +111,7 @@ TEST(SettingsText, HoldsEveryStoredFieldInOrderOnOneLine) {
         R"("encoding": "auto", "office_engine": "auto", )"
         R"("office_path": "C:\\Program Files\\soffice.exe", "browser_path": "", "html_wait": 2, )"
         R"("html_network": false, "timeout": 600, "report": true, "open_output": false, )"
-        R"("file_group": "all"})";
+        R"("file_group": "all", "trim": "pages"})";
     EXPECT_EQ(options_to_settings_text(o), expected);
 }
 
@@ -166,6 +168,7 @@ TEST(SettingsText, RoundTripsAWholeRecord) {
     o.line_spacing = 1.5;
     o.font_family = "微软雅黑";
     o.file_group = "office";
+    o.trim = "end";
     o.password = "never stored";
     Options expected = o;
     expected.password.clear();

@@ -91,6 +91,7 @@ void make_image_pdf(const std::filesystem::path& path, int image_count, int imag
             content << p.width << " 0 0 " << p.height << ' ' << p.x << ' ' << bottom << " cm /Im"
                     << p.image << " Do Q\n";
         }
+        content << page.operators;
         const int number = first_page + 2 * static_cast<int>(i);
         object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(page.width_pt) +
                " " + std::to_string(page.height_pt) + "] /Resources " + resources + " /Contents " +

@@ -3,6 +3,7 @@
 // scaled: each image a Flate-compressed RGB XObject of its own, drawn where the pages say.
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace tessvane::test {
@@ -20,6 +21,7 @@ struct ImagePage {
     double width_pt = 595;
     double height_pt = 842;
     std::vector<ImagePlacement> placements;
+    std::string operators{}; // PDF content operators drawn after the images, in PDF space
 };
 
 // Writes a PDF with `image_count` images of `image_width` × `image_height` pixels (a photo-like

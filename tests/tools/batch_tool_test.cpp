@@ -2,6 +2,7 @@
 
 #include "platform/process.h"
 #include "support/fixtures.h"
+#include "support/image_pdf.h"
 #include "support/job_fixture.h"
 #include "support/process_probe.h"
 #include "support/test_dir.h"
@@ -55,6 +56,7 @@ TEST(BatchTool, UsageErrorsExitWithTwo) {
         {pdf},
         {"--output", out},
         {"--frobnicate", "--output", out, pdf},
+        {"--trim", "sides", "--output", out, pdf},
     };
     for (const auto& args : cases) {
         const ToolRun run = run_tool(dir, args);
@@ -204,6 +206,34 @@ TEST(BatchTool, JpegAndWebpSplitAtTheirLimits) {
     EXPECT_EQ(list_names(dir / "webp"),
               (std::vector<std::string>{"forty_001.webp", "forty_002.webp"}));
     EXPECT_EQ(decode_image(dir / "webp" / "forty_001.webp").height, 16383);
+}
+
+// A box 250–330 pt below the top of a 400 pt wide page, then an empty page, at 400 px: 96 rows
+// of the first page (the box and 8 rows of paper above and below it) and one of the second.
+TEST(BatchTool, TrimPagesCutsEveryPageToItsContent) {
+    TestDir dir;
+    ImagePage box{400, 600, {}};
+    box.operators = "0 0 0 rg 100 270 200 80 re f\n";
+    make_image_pdf(dir / "box.pdf", 0, 1, 1, {box, ImagePage{400, 600, {}}});
+    const ToolRun run =
+        run_tool(dir, {"--trim", "pages", "--width", "400", "--options", R"({"report": false})",
+                       "--output", (dir / "out").string(), (dir / "box.pdf").string()});
+    EXPECT_EQ(run.exit_code, 0) << run.text;
+    ASSERT_EQ(list_names(dir / "out"), std::vector<std::string>{"box.png"});
+    const Pixels image = decode_image(dir / "out" / "box.png");
+    EXPECT_EQ(image.width, 432);
+    ASSERT_EQ(image.height, 16 + 96 + 16 + 1 + 16);
+    ASSERT_FALSE(run.lines.empty()) << run.text;
+    EXPECT_EQ(run.lines[0]["height"], image.height);
+    const auto pixel = [&](int x, int y) {
+        const std::uint8_t* p = image.row(y) + 3 * x;
+        return (p[0] << 16) | (p[1] << 8) | p[2];
+    };
+    EXPECT_EQ(pixel(216, 16 + 7), 0xffffff);
+    EXPECT_EQ(pixel(216, 16 + 8), 0);
+    EXPECT_EQ(pixel(216, 16 + 87), 0);
+    EXPECT_EQ(pixel(216, 16 + 88), 0xffffff);
+    EXPECT_EQ(pixel(216, 16 + 96 + 16), 0xffffff); // the empty page's one row
 }
 
 TEST(BatchTool, AKilledBatchTakesItsDocumentChildWithIt) {

@@ -70,7 +70,7 @@ TEST(Accessibility, FieldsAreNamedByTheirLabels) {
             EXPECT_EQ(description(field), field->toolTip());
         }
     }
-    EXPECT_EQ(fields, 2 + 27); // the two path fields and every parameter field
+    EXPECT_EQ(fields, 2 + 28); // the two path fields and every parameter field
 
     for (QPushButton* button : window->findChildren<QPushButton*>()) {
         SCOPED_TRACE(button->text().toStdString());

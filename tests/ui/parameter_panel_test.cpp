@@ -106,6 +106,10 @@ const std::vector<FieldRow>& field_rows() {
             {"background", image, 2, 2, "背景", &get<&MainWindow::background_button>,
              ButtonSpec{"#F1F3F5"},
              "设置页间距和外边距颜色，例如浅灰或白色；不会替换文档纸张颜色。"},
+            {"trim", image, 3, 0, "空白裁剪", &get<&MainWindow::trim>,
+             ComboSpec{{"不裁剪", "裁掉末页空白", "逐页裁掉空白"}},
+             "裁掉纸面上下的空白，例如单行文本不再占满整页；末页止于内容下方加页间距，逐页裁剪时"
+             "每页上下各留 8 px 纸面，宽度不变。"},
             {"page_range", layout, 0, 0, "页码范围", &get<&MainWindow::page_range>,
              LineSpec{"全部页，如 1-5,8,10-"},
              "选择输出页码，从 1 开始；如 1-5,8,10-。留空全部页，超出末页截断，没有匹配页则失败。"},

@@ -175,6 +175,7 @@ TEST_F(Settings, SavedTextIsExactAndKeepsNoPassword) {
     o.report = false;
     o.open_output = true;
     o.file_group = "pdf";
+    o.trim = "end";
     window->set_options(o);
     window->source_edit->setText(QStringLiteral("  /srv/资料 "));
     window->output_edit->setText(QStringLiteral("/srv/长图"));
@@ -189,7 +190,7 @@ TEST_F(Settings, SavedTextIsExactAndKeepsNoPassword) {
         R"("font_family": "DejaVu Sans", "font_size": 14, "line_spacing": 1.5, )"
         R"("encoding": "gb18030", "office_engine": "libreoffice", "office_path": "/opt/soffice", )"
         R"("browser_path": "", "html_wait": 5, "html_network": true, "timeout": 0, )"
-        R"("report": false, "open_output": true, "file_group": "pdf"})");
+        R"("report": false, "open_output": true, "file_group": "pdf", "trim": "end"})");
     EXPECT_EQ(stored("sources"), QStringLiteral("  /srv/资料 "));
     EXPECT_EQ(stored("output"), QStringLiteral("/srv/长图"));
 

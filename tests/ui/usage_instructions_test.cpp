@@ -124,6 +124,7 @@ TEST(UsageGuide, TitleHeadingsLeadInsAndClosingWords) {
                                   "页间距 / 外边距：",
                                   "背景颜色",
                                   "分段高度：",
+                                  "空白裁剪：",
                                   "名称后缀：",
                                   "页码范围：",
                                   "纸张 / 方向：",
