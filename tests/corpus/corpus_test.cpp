@@ -229,6 +229,15 @@ TEST(CorpusTest, EveryDocumentEndsCleanlyInItsOwnProcess) {
     if (!fs::is_directory(root, ec)) {
         GTEST_SKIP() << "no corpus folder at " << root.string();
     }
+    // More flags for every run, separated by spaces (TESSVANE_CORPUS_FLAGS="--trim pages"), so
+    // that the corpus can be run with options other than the defaults.
+    std::vector<std::string> extra_flags;
+    if (const char* flags = std::getenv("TESSVANE_CORPUS_FLAGS")) {
+        std::istringstream words(flags);
+        for (std::string word; words >> word;) {
+            extra_flags.push_back(word);
+        }
+    }
     std::deque<fs::path> pending;
     for (auto& f : corpus_files(root)) {
         pending.push_back(std::move(f));
@@ -260,8 +269,10 @@ TEST(CorpusTest, EveryDocumentEndsCleanlyInItsOwnProcess) {
             fs::create_directories(temp_dir(run));
             tmpdir.set(temp_dir(run).string());
             ProcessOptions launch;
-            launch.args = {TESSVANE_BATCH_EXE,       "--options",        OPTIONS, "--output",
-                           output_dir(run).string(), run.source.string()};
+            launch.args = {TESSVANE_BATCH_EXE, "--options", OPTIONS};
+            launch.args.insert(launch.args.end(), extra_flags.begin(), extra_flags.end());
+            launch.args.insert(launch.args.end(),
+                               {"--output", output_dir(run).string(), run.source.string()});
             launch.output = log_file(run);
             launch.address_space_limit = ADDRESS_SPACE_LIMIT;
             run.started = Clock::now();
