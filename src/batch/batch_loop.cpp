@@ -149,7 +149,10 @@ void run_batch(BatchWorker& worker) {
     worker.log(text(Texts::tr("开始扫描；目录链接不递归跟随，重复选择的文件只处理一次。")));
     try {
         validate_options(worker.options); // before anything is scanned or started
-        remove_abandoned_workspaces(system_temp_folder());
+        remove_abandoned_workspaces(system_temp_folder(),
+                                    [&](const std::string& message, const std::string& level) {
+                                        worker.log(message, level);
+                                    });
         workspace.emplace(system_temp_folder(), "tessvane-batch-");
         workspace_lock.emplace(workspace->path());
         queue = open_queue_database(workspace->path() / "queue.sqlite");

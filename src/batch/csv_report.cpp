@@ -84,8 +84,18 @@ CsvReport CsvReport::create(const std::filesystem::path& folder, const std::stri
             throw_system_error(text(Texts::tr("无法创建报告 %1"), path_utf8(path)), error_number);
         }
         CsvReport report(file, path);
-        std::fputs("\xEF\xBB\xBF", file);
-        report.write_row(report_columns());
+        try {
+            if (std::fputs("\xEF\xBB\xBF", file) < 0) {
+                throw_system_error(text(Texts::tr("写入报告 %1"), path_utf8(path)), errno);
+            }
+            report.write_row(report_columns());
+        } catch (...) {
+            // A report that could not even take its header (a full disk) is not left empty.
+            report.close();
+            std::error_code ec;
+            std::filesystem::remove(path, ec);
+            throw;
+        }
         return report;
     }
 }
@@ -99,6 +109,7 @@ CsvReport::~CsvReport() {
 
 void CsvReport::close() noexcept {
     if (file_ != nullptr) {
+        flush_to_disk(file_); // a power cut after the batch keeps every row it reported
         std::fclose(file_);
         file_ = nullptr;
     }

@@ -15,7 +15,7 @@
 #include "platform/process.h"
 #include "platform/temp_dir.h"
 #include "platform/utf8_path.h"
-#include "render/publication.h"
+#include "render/publication_record.h"
 
 #include <chrono>
 #include <fstream>
@@ -98,12 +98,20 @@ JobResult run_one(BatchWorker& worker, const std::string& source, const std::str
 
     JobChannel channel = JobChannel::create();
     TempDir work(utf8_path(workspace), "tessvane-job-");
+    const LeftoverLog log_leftover = [&](const std::string& message, const std::string& level) {
+        worker.log(message, level);
+    };
     if (worker.swept_outputs.insert(output).second) {
-        remove_abandoned_stages(utf8_path(output));
+        remove_abandoned_stages(utf8_path(output), log_leftover);
     }
     std::optional<TempDir> stage;
     stage.emplace(utf8_path(output), ".tessvane-");
     std::optional<OwnerLock> stage_lock(std::in_place, stage->path());
+    {
+        // Lets a later batch that finds this workspace abandoned finish the publication too.
+        std::ofstream note(work.path() / stage_note_name, std::ios::binary);
+        note << path_utf8(stage->path());
+    }
     OfficeConnection connection;
     if (office != nullptr) {
         try {
@@ -165,7 +173,14 @@ JobResult run_one(BatchWorker& worker, const std::string& source, const std::str
                 "WARN");
         }
         if (!succeeded) {
-            recover_publication(work.path());
+            // The record beside the images decides: a publication that completed before the
+            // child could report it stays; one that did not is undone.
+            const StageRecovery recovery = recover_stage(stage->path());
+            if (recovery.outcome == StageOutcome::Kept && !recovery.targets.empty()) {
+                worker.log(text(Texts::tr("%1：转换进程未报告结果，但图片已完整发布，予以保留：%2"),
+                                name, path_utf8(recovery.targets.front())),
+                           "WARN");
+            }
         }
     };
 

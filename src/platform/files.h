@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,11 +38,22 @@ LinkResult hard_link(const std::filesystem::path& existing, const std::filesyste
 // Renames `from` to `to` only if nothing exists at `to`. Other failures throw SystemError.
 LinkResult rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Called by place_no_replace on a volume without hard links, with the identity of the empty
+// file that now holds the target name for this process, before the data is renamed onto it.
+using ClaimNote = std::function<void(const FileIdentity& claimed)>;
+
 // Gives the file at `temporary` the name `target` without ever replacing anything there. On
 // POSIX systems this is a hard link, and the temporary name stays until drop_temporary_name;
-// on Windows it is a rename that fails when the target exists.
-LinkResult place_no_replace(const std::filesystem::path& temporary,
-                            const std::filesystem::path& target);
+// where the volume has no hard links (FAT, exFAT), the name is claimed by creating an empty file
+// exclusively, `note_claim` is told, and the file is renamed onto that claim. On Windows it is
+// a rename that fails when the target exists. Returns whether the target keeps the temporary
+// file's number (a link or a plain rename), which identity checks rely on.
+struct Placement {
+    LinkResult result = LinkResult::Done;
+    bool keeps_file_number = true;
+};
+Placement place_no_replace(const std::filesystem::path& temporary,
+                           const std::filesystem::path& target, const ClaimNote& note_claim);
 
 // Completes place_no_replace: removes the temporary name where one is left (POSIX).
 void drop_temporary_name(const std::filesystem::path& temporary);
@@ -53,7 +65,23 @@ void rename_file(const std::filesystem::path& from, const std::filesystem::path&
 // errno set (EEXIST when the name is taken).
 std::FILE* create_exclusive(const std::filesystem::path& path);
 
+// Opens a file for appending bytes, creating it when missing. Returns null with errno set.
+std::FILE* open_append(const std::filesystem::path& path);
+
 // Removes a file (not a folder). Throws SystemError, except when it is already gone.
 void remove_file(const std::filesystem::path& path);
+
+// Forces what was written to the file at `path` onto the storage device, so that a power cut
+// after this returns cannot leave the name with missing data. Throws SystemError.
+void sync_file(const std::filesystem::path& path);
+
+// Forces the names created, renamed or removed in `folder` onto the storage device. Nothing on
+// Windows, whose file systems journal names themselves, and nothing where the file system
+// cannot sync folders. Throws SystemError.
+void sync_folder(const std::filesystem::path& folder);
+
+// Flushes the stream and forces its data onto the storage device. Returns 0, or the errno
+// value of the failure.
+int flush_to_disk(std::FILE* file) noexcept;
 
 } // namespace tessvane

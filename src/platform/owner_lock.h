@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 namespace tessvane {
 
@@ -21,9 +22,15 @@ public:
     // holds it. Never throws.
     static bool owner_gone(const std::filesystem::path& folder) noexcept;
 
+    // The lock of `folder` taken over from an owner that is gone, so that no other process
+    // clears the folder at the same time; null when the folder has no lock file or its owner
+    // (or another process clearing it) holds it. Never throws.
+    static std::unique_ptr<OwnerLock> take_abandoned(const std::filesystem::path& folder) noexcept;
+
     static constexpr const char* file_name = ".owner.lock";
 
 private:
+    explicit OwnerLock(std::intptr_t handle) noexcept : handle_(handle) {}
     std::intptr_t handle_ = -1;
 };
 

@@ -112,4 +112,8 @@ std::string find_program_on_path(const std::string& name);
 // systems; always false on Windows.
 bool running_as_root() noexcept;
 
+// Kills the process that started this one, then this one, at once and without clean-up: the
+// crash points of the tests (crash_point.h). Windows ends only this process.
+[[noreturn]] void kill_parent_and_self() noexcept;
+
 } // namespace tessvane

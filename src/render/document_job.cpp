@@ -6,6 +6,7 @@
 #include "model/image_format.h"
 #include "model/job_context.h"
 #include "model/limits.h"
+#include "platform/crash_point.h"
 #include "platform/qt_application.h"
 #include "platform/utf8_path.h"
 #include "render/job_result.h"
@@ -70,6 +71,7 @@ JobResult document_job(const std::filesystem::path& source, const std::filesyste
     if (rendered) {
         rendered->database.close();
     }
+    crash_point("result");
     write_result_file(work / "result.json", result);
     events.close();
     return result;

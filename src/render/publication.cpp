@@ -1,13 +1,17 @@
 #include "render/publication.h"
 
+#include "render/publication_record.h"
+
 #include "base/errors.h"
 #include "base/texts.h"
 #include "model/limits.h"
+#include "platform/crash_point.h"
 #include "platform/files.h"
 #include "platform/utf8_path.h"
 #include "store/database.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace tessvane {
 
@@ -49,6 +53,17 @@ Publication publish_images(Database& database, const std::filesystem::path& outp
     database.exec("CREATE TABLE published (part INTEGER PRIMARY KEY, target TEXT, temporary "
                   "TEXT, device TEXT, inode TEXT, size INTEGER, modified INTEGER)");
     const std::vector<PartFile> parts = list_parts(database);
+    // The record beside the images, in the staging folder that holds the parts.
+    std::optional<PublicationRecord> record;
+    if (!parts.empty()) {
+        record.emplace(parts.front().temporary.parent_path());
+    }
+    const auto undo = [&] {
+        if (record) {
+            record->undo();
+        }
+        database.exec("DELETE FROM published");
+    };
     auto journal = database.prepare("INSERT INTO published VALUES (?, ?, ?, ?, ?, ?, ?)");
     const auto target_of = [&](const PartFile& p, int serial) {
         return output / utf8_path(final_name(base, extension, serial, p.part, count));
@@ -74,12 +89,24 @@ Publication publish_images(Database& database, const std::filesystem::path& outp
                 if (!id) {
                     throw Error(text(Texts::tr("找不到临时图片文件：%1"), path_utf8(p.temporary)));
                 }
+                // The data reaches the disk before its final name can appear.
+                sync_file(p.temporary);
+                record->move(p.part, target, p.temporary, *id);
                 journal.run({p.part, path_utf8(target), path_utf8(p.temporary), id->device,
                              id->inode, id->size, id->modified_ns});
-                if (place_no_replace(p.temporary, target) == LinkResult::TargetExists) {
+                crash_point("link");
+                const Placement placed =
+                    place_no_replace(p.temporary, target, [&](const FileIdentity& claimed) {
+                        record->claim(p.part, claimed);
+                    });
+                if (placed.result == LinkResult::TargetExists) {
                     throw NameTaken{};
                 }
                 drop_temporary_name(p.temporary);
+            }
+            if (record) {
+                sync_folder(output);
+                record->complete();
             }
             Publication result;
             auto listed = database.prepare("SELECT target FROM published ORDER BY part LIMIT 20");
@@ -90,9 +117,9 @@ Publication publish_images(Database& database, const std::filesystem::path& outp
             result.next_serial = serial + 1;
             return result;
         } catch (const NameTaken&) {
-            rollback_publication(database);
+            undo();
         } catch (...) {
-            rollback_publication(database);
+            undo();
             throw;
         }
     }

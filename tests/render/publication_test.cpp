@@ -114,7 +114,8 @@ TEST(Publish, TakesTheFirstSerialWhoseNamesAreAllFree) {
         for (const auto& name : c.files) {
             EXPECT_EQ(read_file(s.out(name)), "someone else's");
         }
-        EXPECT_TRUE(list_names(s.f.stage).empty());
+        // No part file is left; the record of the publication stays until the folder goes.
+        EXPECT_EQ(list_names(s.f.stage), std::vector<std::string>{"publication.journal"});
     }
 }
 

@@ -87,9 +87,43 @@ LinkResult rename_no_replace(const std::filesystem::path& from, const std::files
     return LinkResult::Done;
 }
 
-LinkResult place_no_replace(const std::filesystem::path& temporary,
-                            const std::filesystem::path& target) {
-    return hard_link(temporary, target);
+namespace {
+
+// link() errors that mean the volume has no hard links rather than that this one failed.
+bool links_unsupported(int code) {
+    return code == EPERM || code == EOPNOTSUPP || code == ENOSYS || code == EMLINK;
+}
+
+} // namespace
+
+Placement place_no_replace(const std::filesystem::path& temporary,
+                           const std::filesystem::path& target, const ClaimNote& note_claim) {
+    if (::link(temporary.c_str(), target.c_str()) == 0) {
+        return {LinkResult::Done, true};
+    }
+    const int code = errno;
+    if (code == EEXIST) {
+        return {LinkResult::TargetExists, true};
+    }
+    if (!links_unsupported(code)) {
+        throw_system_error(what("link", target), code);
+    }
+    // No hard links here: claim the name with an empty file of our own, then move the data onto
+    // it. Only our own claim is ever replaced.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST) {
+            return {LinkResult::TargetExists, false};
+        }
+        throw_system_error(what("open", target), errno);
+    }
+    ::close(fd);
+    const auto claimed = file_identity(target);
+    if (claimed) {
+        note_claim(*claimed);
+    }
+    rename_file(temporary, target);
+    return {LinkResult::Done, false};
 }
 
 void drop_temporary_name(const std::filesystem::path& temporary) {
@@ -100,6 +134,47 @@ void rename_file(const std::filesystem::path& from, const std::filesystem::path&
     if (::rename(from.c_str(), to.c_str()) != 0) {
         throw_system_error(what("rename", from), errno);
     }
+}
+
+std::FILE* open_append(const std::filesystem::path& path) {
+    return std::fopen(path.c_str(), "abe");
+}
+
+void sync_file(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        throw_system_error(what("open", path), errno);
+    }
+    const int result = ::fsync(fd);
+    const int code = errno;
+    ::close(fd);
+    if (result != 0 && code != EINVAL) {
+        throw_system_error(what("fsync", path), code);
+    }
+}
+
+void sync_folder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        throw_system_error(what("open", folder), errno);
+    }
+    const int result = ::fsync(fd);
+    const int code = errno;
+    ::close(fd);
+    // Some file systems (and FUSE ones without the call) cannot sync a folder.
+    if (result != 0 && code != EINVAL && code != ENOSYS && code != EOPNOTSUPP) {
+        throw_system_error(what("fsync", folder), code);
+    }
+}
+
+int flush_to_disk(std::FILE* file) noexcept {
+    if (std::fflush(file) != 0) {
+        return errno != 0 ? errno : EIO;
+    }
+    if (::fsync(::fileno(file)) != 0 && errno != EINVAL) {
+        return errno;
+    }
+    return 0;
 }
 
 std::FILE* create_exclusive(const std::filesystem::path& path) {

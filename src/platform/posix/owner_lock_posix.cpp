@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessvane {
@@ -43,8 +44,27 @@ OwnerLock::OwnerLock(const std::filesystem::path& folder) {
     if (fd < 0) {
         throw_system_error(path_utf8(file), errno);
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::link(unnamed.c_str(), file.c_str()) != 0) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int code = errno;
+        ::close(fd);
+        ::unlink(unnamed.c_str());
+        throw_system_error(path_utf8(file), code);
+    }
+    int code = ::link(unnamed.c_str(), file.c_str()) == 0 ? 0 : errno;
+    if (code == EPERM || code == EOPNOTSUPP || code == ENOSYS || code == EMLINK) {
+        // No hard links on this volume (FAT, exFAT): the locked file is renamed to its name
+        // instead, which the folder's owner alone does while the name is free.
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) == 0) {
+            code = EEXIST;
+        } else if (::rename(unnamed.c_str(), file.c_str()) == 0) {
+            handle_ = fd;
+            return;
+        } else {
+            code = errno;
+        }
+    }
+    if (code != 0) {
         ::close(fd);
         ::unlink(unnamed.c_str());
         if (code != EEXIST) {
@@ -66,6 +86,18 @@ OwnerLock::~OwnerLock() {
     if (handle_ >= 0) {
         ::close(static_cast<int>(handle_)); // releases the lock
     }
+}
+
+std::unique_ptr<OwnerLock> OwnerLock::take_abandoned(const std::filesystem::path& folder) noexcept {
+    const int fd = ::open((folder / file_name).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return nullptr;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<OwnerLock>(new OwnerLock(static_cast<std::intptr_t>(fd)));
 }
 
 bool OwnerLock::owner_gone(const std::filesystem::path& folder) noexcept {

@@ -283,6 +283,12 @@ bool running_as_root() noexcept {
     return ::geteuid() == 0;
 }
 
+void kill_parent_and_self() noexcept {
+    ::kill(::getppid(), SIGKILL);
+    ::raise(SIGKILL);
+    ::_exit(137);
+}
+
 NativeHandle Process::native_handle() const noexcept {
     return static_cast<NativeHandle>(pid_);
 }

@@ -139,10 +139,12 @@ LinkResult rename_no_replace(const std::filesystem::path& from, const std::files
     throw_windows_error_code(what("MoveFileExW", to), error);
 }
 
-LinkResult place_no_replace(const std::filesystem::path& temporary,
-                            const std::filesystem::path& target) {
-    // A rename that never replaces is atomic here, so no second name is left behind.
-    return rename_no_replace(temporary, target);
+Placement place_no_replace(const std::filesystem::path& temporary,
+                           const std::filesystem::path& target, const ClaimNote&) {
+    // A rename that never replaces is atomic here, on every volume, so no second name is left
+    // behind and no name needs claiming. NTFS keeps the file index; FAT and exFAT do not have
+    // one that lasts.
+    return {rename_no_replace(temporary, target), false};
 }
 
 void drop_temporary_name(const std::filesystem::path&) {
@@ -180,6 +182,34 @@ void remove_file(const std::filesystem::path& path) {
         }
     }
     throw_windows_error_code(what("DeleteFileW", path), error);
+}
+
+std::FILE* open_append(const std::filesystem::path& path) {
+    return ::_wfopen(path.c_str(), L"ab");
+}
+
+void sync_file(const std::filesystem::path& path) {
+    // FlushFileBuffers needs a handle with write access; the file is not changed.
+    WinHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        throw_last_windows_error(what("CreateFileW", path));
+    }
+    if (!::FlushFileBuffers(file.get())) {
+        throw_last_windows_error(what("FlushFileBuffers", path));
+    }
+}
+
+void sync_folder(const std::filesystem::path&) {
+    // NTFS journals its names; FAT volumes are written through on removable drives.
+}
+
+int flush_to_disk(std::FILE* file) noexcept {
+    if (std::fflush(file) != 0) {
+        return errno != 0 ? errno : EIO;
+    }
+    return ::_commit(::_fileno(file)) == 0 ? 0 : errno;
 }
 
 std::FILE* create_exclusive(const std::filesystem::path& path) {

@@ -24,6 +24,15 @@ OwnerLock::~OwnerLock() {
     }
 }
 
+std::unique_ptr<OwnerLock> OwnerLock::take_abandoned(const std::filesystem::path& folder) noexcept {
+    HANDLE h = ::CreateFileW((folder / file_name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return nullptr;
+    }
+    return std::unique_ptr<OwnerLock>(new OwnerLock(reinterpret_cast<std::intptr_t>(h)));
+}
+
 bool OwnerLock::owner_gone(const std::filesystem::path& folder) noexcept {
     HANDLE h = ::CreateFileW((folder / file_name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cwchar>
 #include <filesystem>
 #include <stdexcept>
@@ -274,6 +275,11 @@ std::string find_program_on_path(const std::string& name) {
 
 bool running_as_root() noexcept {
     return false;
+}
+
+void kill_parent_and_self() noexcept {
+    ::TerminateProcess(::GetCurrentProcess(), 137);
+    std::_Exit(137);
 }
 
 NativeHandle Process::native_handle() const noexcept {
