@@ -159,7 +159,7 @@ recipe_mupdf() {
   sh scripts/runcmapdump.sh >/dev/null
   local inc="-I$prefix/include"
   make -j"$jobs" OS=mingw64-cross build=release prefix="$prefix" verbose=yes \
-    USE_SYSTEM_LIBS=yes USE_SYSTEM_MUJS=yes HAVE_X11=no HAVE_GLUT=no HAVE_OBJCOPY=yes \
+    USE_SYSTEM_LIBS=yes USE_SYSTEM_MUJS=yes USE_SYSTEM_LCMS2=yes HAVE_X11=no HAVE_GLUT=no HAVE_OBJCOPY=yes \
     'OBJCOPY_CMD=$(MKTGTDIR) ; x86_64-w64-mingw32-ld -r -b binary -o $@ $<' \
     CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix \
     XCFLAGS="-O2 -DFZ_ENABLE_ICC=0" \

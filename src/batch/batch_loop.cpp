@@ -132,6 +132,23 @@ void process_queue(BatchWorker& worker, Database& queue, const std::filesystem::
     }
 }
 
+// The chosen sources the scan could not take: failed rows of the report and of the counts.
+void report_refused_sources(BatchWorker& worker, std::optional<CsvReport>& report,
+                            Counters& counts) {
+    for (const auto& [source, reason] : worker.refused_sources) {
+        JobResult result = failed_result(reason, "");
+        result.with_method = false;
+        ++counts.failed;
+        if (report) {
+            report->write(source, worker.output, result, 0.0);
+        }
+        if (worker.on_outcome) {
+            worker.on_outcome(source, result);
+        }
+    }
+    worker.update({.failed = counts.failed});
+}
+
 } // namespace
 
 void run_batch(BatchWorker& worker) {
@@ -165,7 +182,7 @@ void run_batch(BatchWorker& worker) {
         } else if (total != 0) {
             worker.log(text(Texts::tr("扫描完成，共 %1 个文档。"), group_digits(total)));
         }
-        if (total == 0) {
+        if (total == 0 && worker.refused_sources.empty()) {
             end = End::Empty;
         } else {
             worker.check();
@@ -176,6 +193,11 @@ void run_batch(BatchWorker& worker) {
                                                                       : shard_tag(worker.shard)));
                 worker.update({.report = path_utf8(report->path())});
             }
+            report_refused_sources(worker, report, counts);
+        }
+        if (end == End::Finished && total == 0) {
+            end = End::Empty;
+        } else if (end == End::Finished) {
             worker.update({.phase = Phase::Processing});
             office.emplace(workspace->path(), worker.memory_limit,
                            [&worker](const std::string& text, const std::string& level) {
@@ -237,6 +259,12 @@ void run_batch(BatchWorker& worker) {
     }
     if (report) {
         report->close();
+        // Deleted during the batch, with its folder or alone: the batch does not name it.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(report->path(), ec)) {
+            worker.log(text(Texts::tr("报告文件已不存在：%1"), path_utf8(report->path())), "WARN");
+            worker.update({.report = std::string()});
+        }
     }
     worker.update({.elapsed = monotonic_seconds() - started});
 }

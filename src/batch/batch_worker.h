@@ -15,6 +15,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessvane {
@@ -73,6 +74,9 @@ public:
     Shard shard;
     // Destination folders already cleared of killed batches' staging folders (worker thread).
     std::set<std::string> swept_outputs;
+    // Chosen sources that could not be taken (missing, neither file nor folder, a folder that
+    // cannot be read) and why: each becomes a failed row of the report (worker thread).
+    std::vector<std::pair<std::string, std::string>> refused_sources;
 
 protected:
     void run() override;

@@ -36,6 +36,11 @@ bool exists(const std::string& path) {
 // Creates the folder and a temporary file in it; the system's error text when either fails.
 std::string check_writable(const std::string& folder) {
     std::error_code ec;
+    const auto status = std::filesystem::symlink_status(utf8_path(folder), ec);
+    if (std::filesystem::is_symlink(status) &&
+        !std::filesystem::exists(std::filesystem::status(utf8_path(folder), ec))) {
+        return text(Texts::tr("目标文件夹是指向不存在位置的链接：%1"), folder);
+    }
     std::filesystem::create_directories(utf8_path(folder), ec);
     if (ec) {
         return text(Texts::tr("%1：%2"), system_error_text(ec), folder);

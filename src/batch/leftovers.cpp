@@ -1,8 +1,10 @@
 #include "batch/leftovers.h"
 
 #include "base/texts.h"
+#include "platform/office_sockets.h"
 #include "platform/owner_lock.h"
 #include "platform/utf8_path.h"
+#include "prepare/html_printing.h"
 #include "render/publication_record.h"
 
 #include <chrono>
@@ -126,7 +128,13 @@ int remove_abandoned_workspaces(const std::filesystem::path& temp,
             std::error_code jobs_ec;
             for (auto job = std::filesystem::directory_iterator(workspace, jobs_ec);
                  !jobs_ec && job != std::filesystem::directory_iterator(); job.increment(jobs_ec)) {
-                if (!job->path().filename().string().starts_with("tessvane-job-")) {
+                const std::string name = job->path().filename().string();
+                if (name.starts_with("office-")) {
+                    // The batch's LibreOffice died with it and left its sockets.
+                    remove_office_sockets(file_uri(job->path() / "profile"), "tessvane-" + name);
+                    continue;
+                }
+                if (!name.starts_with("tessvane-job-")) {
                     continue;
                 }
                 const std::string stage = read_note(job->path() / stage_note_name);

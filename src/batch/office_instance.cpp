@@ -3,6 +3,7 @@
 #include "base/texts.h"
 #include "model/document_types.h"
 #include "model/job_context.h"
+#include "platform/office_sockets.h"
 #include "platform/utf8_path.h"
 #include "prepare/html_printing.h"
 #include "prepare/office_bridge.h"
@@ -215,6 +216,8 @@ void OfficeInstance::end() noexcept {
     }
     process_ = Process();
     if (folder_) {
+        remove_office_sockets(file_uri(folder_->path() / "profile"),
+                              address_.substr(address_.find('=') + 1));
         folder_->remove();
         folder_.reset();
     }

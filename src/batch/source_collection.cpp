@@ -8,12 +8,14 @@
 #include "model/clean_name.h"
 #include "model/digits.h"
 #include "model/document_types.h"
+#include "model/natural_order.h"
 #include "model/paths.h"
 #include "platform/folder_listing.h"
 #include "platform/path_rules.h"
 #include "platform/utf8_path.h"
 #include "store/database.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iterator>
@@ -95,7 +97,8 @@ std::string prefix_name(const std::string& path) {
     if (text.empty() || relative.empty() || share) {
         return "根目录";
     }
-    return clean_name(path_utf8(folder.filename()));
+    // Room for the "_2" that tells two chosen folders of one name apart.
+    return fit_name_length(clean_name(path_utf8(folder.filename())), 12);
 }
 
 // Keeps a write transaction open for the whole scan; commit() ends one and starts the next.
@@ -174,6 +177,14 @@ public:
     }
 
 private:
+    // A source the batch could not take becomes a failed row of the report; a sharded batch
+    // leaves that to its first shard, so that a merged report names it once.
+    void refuse(const std::string& path, const std::string& reason) {
+        if (worker_.shard.index == 1) {
+            worker_.refused_sources.emplace_back(path, reason);
+        }
+    }
+
     void register_chosen_paths() {
         std::int64_t directory_count = 0;
         for (const std::string& path : worker_.paths) {
@@ -205,8 +216,14 @@ private:
                     used_prefixes.insert(fold_path_case(prefix));
                 }
                 insert_dir_.run({path, normalize(path), path, prefix});
+            } else if (fs::exists(fs::symlink_status(chosen, ec)) &&
+                       !fs::is_symlink(fs::symlink_status(chosen, ec))) {
+                // A pipe, socket or device: opening it could wait for ever.
+                worker_.log(text(Texts::tr("不是文件或文件夹，已忽略：%1"), path), "WARN");
+                refuse(path, text(Texts::tr("不是文件或文件夹，无法转换。")));
             } else {
                 worker_.log(text(Texts::tr("路径不存在，已忽略：%1"), path), "WARN");
+                refuse(path, text(Texts::tr("路径不存在。")));
             }
         }
     }
@@ -247,18 +264,28 @@ private:
             examine(entry, path, key, root, prefix, relative, shard_folder);
             report_progress();
         };
+        // The entries in a fixed order, whatever order the file system lists them in.
+        std::vector<ListedEntry> entries;
         std::error_code ec;
         if (listing) {
-            for (const ListedEntry& entry : listing->entries) {
-                visit(FolderEntry{entry.name, entry.kind, entry.error});
-            }
+            entries = listing->entries;
             ec = listing->error;
         } else {
-            ec = list_folder(path, visit);
+            ec = list_folder(path, [&](const FolderEntry& entry) {
+                worker_.check();
+                entries.push_back({std::string(entry.name), entry.kind, entry.error});
+            });
+        }
+        std::sort(entries.begin(), entries.end(), [](const ListedEntry& a, const ListedEntry& b) {
+            return natural_less(a.name, b.name);
+        });
+        for (const ListedEntry& entry : entries) {
+            visit(FolderEntry{entry.name, entry.kind, entry.error});
         }
         if (ec) {
             worker_.log(text(Texts::tr("无法读取目录 %1：%2"), path, system_error_text(ec)),
                         "WARN");
+            refuse(path, text(Texts::tr("无法读取目录：%1"), system_error_text(ec)));
         }
     }
 

@@ -1,6 +1,7 @@
 #include "model/clean_name.h"
 
 #include "model/unicode_text.h"
+#include "platform/path_rules.h"
 
 #include <array>
 #include <string_view>
@@ -39,6 +40,20 @@ bool is_reserved_device(std::u32string_view name) {
 }
 
 } // namespace
+
+std::string fit_name_length(const std::string& name, std::size_t reserve) {
+    std::u32string text = decode_utf8_lossy(name);
+    const std::size_t limit = max_name_units > reserve ? max_name_units - reserve : 1;
+    if (name_units(text) <= limit) {
+        return name;
+    }
+    while (!text.empty() && name_units(text) > limit) {
+        text.pop_back();
+    }
+    const std::u32string cut = text;
+    trim_end(text);
+    return encode_utf8(text.empty() ? cut : text);
+}
 
 bool is_forbidden_name_character(char32_t c) noexcept {
     constexpr std::u32string_view forbidden = U"<>:\"/\\|?*";

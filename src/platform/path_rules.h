@@ -3,6 +3,7 @@
 // forms a path may use, where the home folder is and how links are resolved. None of these
 // functions throws.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,5 +29,13 @@ std::optional<std::string> home_folder();
 // as far as the path exists; the part that does not exist is appended as written. When the file
 // system cannot answer, `path` is returned as it is.
 std::filesystem::path resolve_links(const std::filesystem::path& path);
+
+// The longest file name the platform's file systems take, in the units they count it in (see
+// name_units).
+inline constexpr std::size_t max_name_units = 255;
+
+// The length of a file name as the platform's file systems count it: UTF-8 bytes on POSIX
+// systems, UTF-16 code units on Windows.
+std::size_t name_units(std::u32string_view name) noexcept;
 
 } // namespace tessvane

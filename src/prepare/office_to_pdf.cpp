@@ -2,6 +2,7 @@
 #include "base/texts.h"
 #include "model/document_types.h"
 #include "platform/files.h"
+#include "platform/office_sockets.h"
 #include "platform/program_location.h"
 #include "platform/utf8_path.h"
 #include "prepare/docx_to_html.h"
@@ -59,6 +60,11 @@ std::filesystem::path libreoffice_route(const std::string& program,
         const auto profile_folder = context.work / "office-profile";
         prepare_office_profile(profile_folder);
         const std::string profile = file_uri(profile_folder);
+        // Also when the conversion is stopped or runs out of time and LibreOffice is killed.
+        struct SocketSweep {
+            std::string profile;
+            ~SocketSweep() { remove_office_sockets(profile, std::string()); }
+        } sweep{profile};
         context.command({program, "-env:UserInstallation=" + profile, "--headless", "--nologo",
                          "--nodefault", "--nofirststartwizard", "--norestore", "--convert-to",
                          "pdf", "--outdir", path_utf8(output),

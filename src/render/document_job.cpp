@@ -24,7 +24,7 @@ std::string memory_limit_message() {
 }
 
 std::string output_base_name(const std::filesystem::path& source, const std::string& suffix) {
-    return clean_name(path_utf8(source.stem()) + suffix);
+    return fit_name_length(clean_name(path_utf8(source.stem()) + suffix), output_name_reserve);
 }
 
 std::string output_extension(const Options& options) {
@@ -42,6 +42,12 @@ JobResult document_job(const std::filesystem::path& source, const std::filesyste
     JobResult result;
     std::optional<RenderResult> rendered;
     try {
+        // An empty file is no document of any type; some engines would make a blank page of it.
+        std::error_code size_ec;
+        if (std::filesystem::is_regular_file(source, size_ec) &&
+            std::filesystem::file_size(source, size_ec) == 0 && !size_ec) {
+            throw Error(text(Texts::tr("文件为空（0 字节），没有可转换的内容。")));
+        }
         rendered = render_document(source, stage, context);
         context.check();
         context.progress(0.97, text(Texts::tr("保存并校验输出")), true);

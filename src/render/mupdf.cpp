@@ -24,22 +24,33 @@ namespace {
 // frame has been left.
 // An allocation that MuPDF could not satisfy (after emptying its own cache) becomes
 // std::bad_alloc, like any other allocation failure of the job.
+// A file that cannot be read says so in the system's words; what MuPDF reports about the
+// document's own bytes (a broken cross-reference, an object out of range, a cut stream) tells the
+// user that the document is damaged, with MuPDF's words after it.
 struct Failure {
     bool failed = false;
     bool out_of_memory = false;
+    bool damaged = false;
     char message[512] = {};
     void capture(fz_context* ctx) {
         failed = true;
-        out_of_memory = fz_caught(ctx) == FZ_ERROR_MEMORY;
+        const int code = fz_caught(ctx);
+        out_of_memory = code == FZ_ERROR_MEMORY;
         const char* text = fz_caught_message(ctx);
         std::strncpy(message, text ? text : "MuPDF error", sizeof message - 1);
+        damaged = (code == FZ_ERROR_GENERIC || code == FZ_ERROR_SYNTAX) &&
+                  std::strncmp(message, "cannot open ", 12) != 0;
     }
     void raise_if_failed() const {
         if (out_of_memory) {
             throw std::bad_alloc();
         }
         if (failed) {
-            throw Error(message[0] ? message : "MuPDF error");
+            const std::string detail = message[0] ? message : "MuPDF error";
+            if (damaged) {
+                throw Error(damaged_document_message(detail));
+            }
+            throw Error(detail);
         }
     }
 };
@@ -135,6 +146,10 @@ fz_page* load_page(fz_context* ctx, fz_document* doc, pdf_document* pdf, int ind
 }
 
 } // namespace
+
+std::string damaged_document_message(const std::string& detail) {
+    return text(Texts::tr("文档已损坏或不完整，无法打开。（MuPDF：%1）"), detail);
+}
 
 IRect page_pixel_bounds(const Rect& page, float scale) {
     const fz_rect r{page.x0, page.y0, page.x1, page.y1};

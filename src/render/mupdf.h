@@ -174,4 +174,7 @@ IRect content_pixel_bounds(Context& context, DisplayList& list, const Rect& page
 // draw_clip's clips are cut from.
 IRect page_pixel_bounds(const Rect& page, float scale);
 
+// "文档已损坏或不完整，无法打开。" in the interface language, with MuPDF's `detail` after it.
+std::string damaged_document_message(const std::string& detail);
+
 } // namespace tessvane::mupdf

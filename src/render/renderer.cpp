@@ -151,6 +151,9 @@ KeptRows trim_page(mupdf::Document& document, int index, float scale, const mupd
 
 Plan plan_pages(mupdf::Document& document, Database& database, JobContext& context) {
     const Options& o = context.options;
+    if (document.page_count() == 0) {
+        throw Error(mupdf::damaged_document_message("0 pages"));
+    }
     const auto intervals = page_intervals(o.page_range, document.page_count());
     const Sizing sizing = sizing_of(o);
     Plan plan;

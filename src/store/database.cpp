@@ -11,9 +11,22 @@
 namespace tessvane {
 
 namespace {
+
+// The library's description; for a full disk also which disk: the folder of the database file.
+std::string database_message(sqlite3* db, int code, const std::string& description) {
+    if ((code & 0xff) == SQLITE_FULL && db != nullptr) {
+        const char* file = sqlite3_db_filename(db, "main");
+        if (file != nullptr && *file != '\0') {
+            return text(Texts::tr("数据库错误：%1（%2 所在的磁盘已满）"), description,
+                        path_utf8(utf8_path(file).parent_path()));
+        }
+    }
+    return text(Texts::tr("数据库错误：%1"), description);
+}
+
 [[noreturn]] void fail_db(sqlite3* db, int code) {
     const char* message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    throw Error(text(Texts::tr("数据库错误：%1"), message ? message : "unknown"));
+    throw Error(database_message(db, code, message ? message : "unknown"));
 }
 
 // SQLite's memory statistics take a process-wide mutex on every allocation and release; nothing
@@ -68,7 +81,7 @@ void Database::exec(const std::string& sql) {
     if (rc != SQLITE_OK) {
         std::string description = message ? message : sqlite3_errstr(rc);
         sqlite3_free(message);
-        throw Error(text(Texts::tr("数据库错误：%1"), description));
+        throw Error(database_message(handle_, rc, description));
     }
 }
 

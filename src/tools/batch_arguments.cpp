@@ -2,11 +2,15 @@
 
 #include "base/errors.h"
 #include "base/texts.h"
+#include "model/options_fields.h"
 #include "model/options_json.h"
+#include "prepare/text_decoder.h"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
+#include <variant>
 
 namespace tessvane {
 
@@ -195,8 +199,46 @@ BatchRequest read_batch_arguments(const std::vector<std::string>& args) {
     return request;
 }
 
+namespace {
+
+// On the command line a value outside a field's choices is a typing mistake, even where the
+// engine gives such values a meaning of their own (another file group takes every file, another
+// office engine name asks for none): it is refused before anything starts. An encoding beyond
+// the panel's list passes when the decoder knows its name.
+void refuse_values_outside_choices(const Options& options) {
+    for (const OptionField& field : option_fields) {
+        if (!field.other_values) {
+            continue;
+        }
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_cvref_t<decltype(options.*member)>;
+                if constexpr (std::is_same_v<T, std::string>) {
+                    const std::string& value = options.*member;
+                    if (std::find(field.choices.begin(), field.choices.end(), value) !=
+                        field.choices.end()) {
+                        return;
+                    }
+                    if (field.name == "encoding") {
+                        try {
+                            TextDecoder known(value);
+                            return;
+                        } catch (const std::exception&) {
+                        }
+                    }
+                    throw Error(choice_message(field));
+                }
+            },
+            field.member);
+    }
+}
+
+} // namespace
+
 Options request_options(const BatchRequest& request) {
-    return options_from_json(request.options);
+    Options options = options_from_json(request.options);
+    refuse_values_outside_choices(options);
+    return options;
 }
 
 } // namespace tessvane

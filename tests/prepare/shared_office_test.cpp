@@ -9,7 +9,11 @@
 #include "support/test_dir.h"
 #include "support/tool_run.h"
 
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QString>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -96,7 +100,51 @@ std::vector<std::string> workspaces_left(const TestDir& dir) {
 struct Watched {
     ToolRun run;
     std::set<long> instances;
+    std::set<std::string> command_lines; // of the instances, as seen while they ran
 };
+
+// The local sockets LibreOffice makes for an instance with this command line (its accept pipe
+// and its single-instance pipe, named after the MD5 of its installation URL in UTF-16) that
+// still exist.
+std::vector<std::string> sockets_left(const std::string& command) {
+    std::vector<std::string> names;
+    std::string profile;
+    std::string pipe;
+    for (std::size_t at = 0; at < command.size();) {
+        const std::size_t end = command.find('\0', at);
+        const std::string arg = command.substr(at, end == std::string::npos ? end : end - at);
+        if (arg.starts_with("-env:UserInstallation=")) {
+            profile = arg.substr(std::string("-env:UserInstallation=").size());
+        } else if (arg.starts_with("--accept=pipe,name=")) {
+            pipe = arg.substr(std::string("--accept=pipe,name=").size());
+            pipe = pipe.substr(0, pipe.find(';'));
+        }
+        at = end == std::string::npos ? command.size() : end + 1;
+    }
+    const QString url = QString::fromStdString(profile);
+    const QByteArray utf16(reinterpret_cast<const char*>(url.utf16()),
+                           static_cast<int>(url.size() * 2));
+    // LibreOffice writes each byte of the hash without a leading zero.
+    std::string hash;
+    for (const char byte : QCryptographicHash::hash(utf16, QCryptographicHash::Md5)) {
+        hash += QString::number(static_cast<unsigned char>(byte), 16).toStdString();
+    }
+    const std::string prefix = "/tmp/OSL_PIPE_" + std::to_string(::getuid()) + "_";
+    for (const std::string& name : {prefix + pipe, prefix + "SingleOfficeIPC_" + hash}) {
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(name, ec))) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+void expect_no_sockets_left(const Watched& watched) {
+    EXPECT_FALSE(watched.command_lines.empty());
+    for (const std::string& command : watched.command_lines) {
+        EXPECT_EQ(sockets_left(command), std::vector<std::string>{});
+    }
+}
 Watched run_watched(const TestDir& dir, const std::string& options,
                     const std::vector<std::filesystem::path>& sources,
                     const std::function<void(Process&, const std::vector<long>&)>& act = {}) {
@@ -110,6 +158,9 @@ Watched run_watched(const TestDir& dir, const std::string& options,
     while (tool.running() && std::chrono::steady_clock::now() < give_up) {
         const std::vector<long> now = shared_instances(dir);
         watched.instances.insert(now.begin(), now.end());
+        for (long pid : now) {
+            watched.command_lines.insert(command_line(pid));
+        }
         if (act) {
             act(tool, now);
         }
@@ -147,6 +198,7 @@ TEST(SharedOffice, OneLibreOfficeServesTheBatchAndEndsWithIt) {
         EXPECT_TRUE(wait_process_gone(pid, 5)) << "LibreOffice outlived its batch";
     }
     EXPECT_TRUE(workspaces_left(dir).empty());
+    expect_no_sockets_left(watched);
 }
 
 // A crash of the shared LibreOffice during a document, and a document over its time limit: only
@@ -198,6 +250,7 @@ TEST(SharedOffice, ACrashOrATimeLimitTakesOnlyItsDocument) {
         }
         EXPECT_TRUE(wait_none_mentioning(file_uri(dir / "tmp"), 5).empty());
         EXPECT_TRUE(workspaces_left(dir).empty());
+        expect_no_sockets_left(watched);
     }
 }
 
@@ -239,6 +292,11 @@ TEST(SharedOffice, AStopOrAKilledBatchLeavesNoLibreOffice) {
         if (signal == SIGTERM) {
             EXPECT_TRUE(wait_none_mentioning(file_uri(dir / "tmp"), 5).empty());
             EXPECT_TRUE(workspaces_left(dir).empty()) << "the profile went with the workspace";
+        } else {
+            // Nothing of the killed batch ran; the next batch with its temp folder clears it.
+            write_file(dir / "b.rtf", rtf_lines(2));
+            run_watched(dir, R"({"report":false,"width":300})", {dir / "b.rtf"});
         }
+        expect_no_sockets_left(watched);
     }
 }

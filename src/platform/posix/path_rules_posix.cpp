@@ -9,6 +9,14 @@
 
 namespace tessvane {
 
+std::size_t name_units(std::u32string_view name) noexcept {
+    std::size_t bytes = 0;
+    for (const char32_t c : name) {
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
+    return bytes;
+}
+
 std::string fold_path_case(std::string_view path) {
     return std::string(path);
 }

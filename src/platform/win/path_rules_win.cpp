@@ -43,6 +43,14 @@ std::optional<std::wstring> final_path(HANDLE handle) {
 
 } // namespace
 
+std::size_t name_units(std::u32string_view name) noexcept {
+    std::size_t units = 0;
+    for (const char32_t c : name) {
+        units += c < 0x10000 ? 1 : 2; // a surrogate pair above the basic plane
+    }
+    return units;
+}
+
 std::string fold_path_case(std::string_view path) {
     std::wstring wide = utf8_to_wide(path);
     if (!wide.empty()) {
