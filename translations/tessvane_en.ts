@@ -1707,5 +1707,61 @@ Make sure Qt 5 with its platform plugins, MuPDF, libjpeg, libwebp, zlib and the 
         <source>裁掉纸面上下的空白，例如单行文本不再占满整页；末页止于内容下方加页间距，逐页裁剪时每页上下各留 8 px 纸面，宽度不变。</source>
         <translation>Cuts the empty paper above and below the content, so a one-line text no longer fills a whole page: with Trim last page, the last page ends below its content plus the page gap; with Trim every page, each page keeps 8 px of paper above and below. Widths stay the same.</translation>
     </message>
+    <message>
+        <source>报告文件已不存在：%1</source>
+        <translation>The report file no longer exists: %1</translation>
+    </message>
+    <message>
+        <source>目标文件夹是指向不存在位置的链接：%1</source>
+        <translation>The destination folder is a link to a place that does not exist: %1</translation>
+    </message>
+    <message>
+        <source> 等 %1 个文件</source>
+        <translation> and others, %1 files in all</translation>
+    </message>
+    <message>
+        <source>上次中断的转换已完整发布，图片保留：%1</source>
+        <translation>An interrupted conversion had published all its images; they are kept: %1</translation>
+    </message>
+    <message>
+        <source>上次中断的转换未完成发布，已撤回其图片：%1</source>
+        <translation>An interrupted conversion had not finished publishing; its images were withdrawn: %1</translation>
+    </message>
+    <message>
+        <source>无法收尾上次中断的转换 %1：%2</source>
+        <translation>Could not finish an interrupted conversion in %1: %2</translation>
+    </message>
+    <message>
+        <source>不是文件或文件夹，已忽略：%1</source>
+        <translation>Neither a file nor a folder, skipped: %1</translation>
+    </message>
+    <message>
+        <source>不是文件或文件夹，无法转换。</source>
+        <translation>Neither a file nor a folder; it cannot be converted.</translation>
+    </message>
+    <message>
+        <source>路径不存在。</source>
+        <translation>The path does not exist.</translation>
+    </message>
+    <message>
+        <source>无法读取目录：%1</source>
+        <translation>Cannot read the folder: %1</translation>
+    </message>
+    <message>
+        <source>%1：转换进程未报告结果，但图片已完整发布，予以保留：%2</source>
+        <translation>%1: the conversion process did not report its result, but all its images were published; they are kept: %2</translation>
+    </message>
+    <message>
+        <source>文件为空（0 字节），没有可转换的内容。</source>
+        <translation>The file is empty (0 bytes); there is nothing to convert.</translation>
+    </message>
+    <message>
+        <source>文档已损坏或不完整，无法打开。（MuPDF：%1）</source>
+        <translation>The document is damaged or incomplete and cannot be opened. (MuPDF: %1)</translation>
+    </message>
+    <message>
+        <source>数据库错误：%1（%2 所在的磁盘已满）</source>
+        <translation>Database error: %1 (the disk holding %2 is full)</translation>
+    </message>
 </context>
 </TS>
