@@ -320,10 +320,6 @@
         <translation>every document was converted</translation>
     </message>
     <message>
-        <source>有文档失败，或批次异常结束；--merge-reports 时有报告读不出（什么都没有写）</source>
-        <translation>a document failed, or the batch ended abnormally; with --merge-reports, a report could not be read (nothing was written)</translation>
-    </message>
-    <message>
         <source>用法或选项错误（什么都没有开始）；--merge-reports 时文件夹中没有分片报告</source>
         <translation>wrong usage or options (nothing was started); with --merge-reports, the folder holds no shard report</translation>
     </message>
@@ -1762,6 +1758,30 @@ Make sure Qt 5 with its platform plugins, MuPDF, libjpeg, libwebp, zlib and the 
     <message>
         <source>数据库错误：%1（%2 所在的磁盘已满）</source>
         <translation>Database error: %1 (the disk holding %2 is full)</translation>
+    </message>
+    <message>
+        <source>跳过：%1 已在上次转换成功，图片都在</source>
+        <translation>Skipped: %1 was converted by the last run and its images are all there</translation>
+    </message>
+    <message>
+        <source>分片数不同的报告未合并：%1</source>
+        <translation>A report of another shard count was not merged: %1</translation>
+    </message>
+    <message>
+        <source>分片 %1/%2 有多份报告，只合并最新的一份；未合并：%3</source>
+        <translation>Shard %1/%2 has several reports; only the newest is merged. Not merged: %3</translation>
+    </message>
+    <message>
+        <source>缺少分片 %1/%2 的报告。</source>
+        <translation>The report of shard %1/%2 is missing.</translation>
+    </message>
+    <message>
+        <source>跳过输出目录中同一分片最新报告记为成功、且图片都还在的文档，报告中记为“跳过”：重试一个已经跑过的分片时不重复转换</source>
+        <translation>skip the documents that the newest report of the same shard in the output folder records as converted and whose images are all still there, reported as “skipped”: retrying a shard that ran before converts nothing twice</translation>
+    </message>
+    <message>
+        <source>有文档失败，或批次异常结束；--merge-reports 时缺少某个分片的报告（其余照样合并），或有报告读不出（什么都没有写）</source>
+        <translation>a document failed, or the batch ended abnormally; with --merge-reports: the report of a shard is missing (the others are merged all the same), or a report could not be read (nothing was written)</translation>
     </message>
 </context>
 </TS>

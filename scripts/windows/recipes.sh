@@ -162,7 +162,7 @@ recipe_mupdf() {
     USE_SYSTEM_LIBS=yes USE_SYSTEM_MUJS=yes USE_SYSTEM_LCMS2=yes HAVE_X11=no HAVE_GLUT=no HAVE_OBJCOPY=yes \
     'OBJCOPY_CMD=$(MKTGTDIR) ; x86_64-w64-mingw32-ld -r -b binary -o $@ $<' \
     CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix \
-    XCFLAGS="-O2 -DFZ_ENABLE_ICC=0" \
+    XCFLAGS="-O2 -DFZ_ENABLE_ICC=0 $inc" \
     SYS_FREETYPE_CFLAGS="$inc/freetype2" SYS_HARFBUZZ_CFLAGS="$inc/harfbuzz" \
     SYS_OPENJPEG_CFLAGS="$inc/openjpeg-2.5 -DOPJ_STATIC" SYS_JBIG2DEC_CFLAGS="$inc" \
     SYS_GUMBO_CFLAGS="$inc" SYS_MUJS_CFLAGS="$inc" SYS_LIBJPEG_CFLAGS="$inc" SYS_ZLIB_CFLAGS="$inc" \

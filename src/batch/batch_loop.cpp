@@ -7,6 +7,7 @@
 #include "batch/leftovers.h"
 #include "batch/office_instance.h"
 #include "batch/queue_database.h"
+#include "batch/resume.h"
 #include "batch/shard.h"
 #include "batch/source_collection.h"
 #include "batch/supervisor.h"
@@ -23,6 +24,7 @@
 #include "store/database.h"
 
 #include <charconv>
+#include <map>
 #include <optional>
 
 namespace tessvane {
@@ -48,7 +50,8 @@ struct Counters {
 
 void process_queue(BatchWorker& worker, Database& queue, const std::filesystem::path& workspace,
                    std::int64_t total, std::optional<CsvReport>& report, Counters& counts,
-                   double started, OfficeInstance& office) {
+                   double started, OfficeInstance& office,
+                   const std::map<std::string, FinishedDocument>& finished) {
     const std::filesystem::path destination = utf8_path(worker.output);
     auto lookup = queue.prepare("SELECT next FROM names WHERE key=?");
     auto store = queue.prepare("INSERT OR REPLACE INTO names VALUES (?, ?)");
@@ -73,6 +76,27 @@ void process_queue(BatchWorker& worker, Database& queue, const std::filesystem::
         worker.update({.fraction = 0.0, .current = file_name});
         worker.log("[" + std::to_string(counts.done + 1) + "/" + std::to_string(total) + "] " +
                    source);
+        if (const auto it = finished.find(source); it != finished.end()) {
+            // Converted by an earlier run of this batch, and all its images are still there.
+            worker.log(text(Texts::tr("跳过：%1 已在上次转换成功，图片都在"), file_name));
+            if (report) {
+                std::vector<std::string> row = it->second.row;
+                row[1] = skipped_status_word;
+                report->write_row(row);
+            }
+            if (worker.on_skip) {
+                worker.on_skip(source);
+            }
+            ++counts.done;
+            ++counts.success;
+            counts.images += it->second.images;
+            worker.update({.done = counts.done,
+                           .success = counts.success,
+                           .images = counts.images,
+                           .fraction = 0.0,
+                           .elapsed = monotonic_seconds() - started});
+            continue;
+        }
         const double document_started = monotonic_seconds();
         const std::filesystem::path folder =
             relative.empty() ? destination : destination / utf8_path(relative);
@@ -182,6 +206,10 @@ void run_batch(BatchWorker& worker) {
         } else if (total != 0) {
             worker.log(text(Texts::tr("扫描完成，共 %1 个文档。"), group_digits(total)));
         }
+        // Read before this run's own report joins the earlier ones in the destination.
+        const auto finished = worker.resume && total != 0
+                                  ? finished_documents(utf8_path(worker.output), worker.shard)
+                                  : std::map<std::string, FinishedDocument>{};
         if (total == 0 && worker.refused_sources.empty()) {
             end = End::Empty;
         } else {
@@ -203,8 +231,8 @@ void run_batch(BatchWorker& worker) {
                            [&worker](const std::string& text, const std::string& level) {
                                worker.log(text, level);
                            });
-            process_queue(worker, queue, workspace->path(), total, report, counts, started,
-                          *office);
+            process_queue(worker, queue, workspace->path(), total, report, counts, started, *office,
+                          finished);
         }
     } catch (const Cancelled&) {
         end = End::Stopped;

@@ -74,6 +74,12 @@ public:
     Shard shard;
     // Destination folders already cleared of killed batches' staging folders (worker thread).
     std::set<std::string> swept_outputs;
+    // Whether documents that the newest report of this shard (or of a whole batch) in the
+    // destination records as converted, with all their images still there, are skipped and
+    // reported as skipped instead of being converted again (resume.h). Set before start().
+    bool resume = false;
+    // Called on the worker's thread with the source of each document skipped that way.
+    std::function<void(const std::string& source)> on_skip;
     // Chosen sources that could not be taken (missing, neither file nor folder, a folder that
     // cannot be read) and why: each becomes a failed row of the report (worker thread).
     std::vector<std::pair<std::string, std::string>> refused_sources;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string_view>
 #include <system_error>
@@ -35,6 +36,8 @@ std::optional<int> take_number(std::string_view& text) {
 struct ShardName {
     int count = 0;
     int index = 0;
+    std::string stamp; // the time stamp of the batch's start
+    int serial = 1;    // the number a taken name got, 1 without one
 };
 
 // The shard that the report file name `name` says: "转换报告_<stamp>_分片KofN[_n].csv".
@@ -48,7 +51,7 @@ std::optional<ShardName> shard_of_report(std::string_view name) {
     }
     std::string_view rest = name.substr(marker + shard_marker.size());
     rest.remove_suffix(4); // ".csv"
-    ShardName shard;
+    const std::string stamp(name.substr(report_prefix.size(), marker - report_prefix.size()));
     const auto index = take_number(rest);
     if (!index || !rest.starts_with("of")) {
         return std::nullopt;
@@ -58,16 +61,53 @@ std::optional<ShardName> shard_of_report(std::string_view name) {
     if (!count) {
         return std::nullopt;
     }
+    int serial = 1;
     if (!rest.empty()) { // the number CsvReport::create adds when a name is taken
         if (!rest.starts_with("_")) {
             return std::nullopt;
         }
         rest.remove_prefix(1);
-        if (!take_number(rest) || !rest.empty()) {
+        const auto number = take_number(rest);
+        if (!number || !rest.empty()) {
             return std::nullopt;
         }
+        serial = *number;
     }
-    return ShardName{*count, *index};
+    return ShardName{*count, *index, stamp, serial};
+}
+
+// The report of a whole batch that the file name `name` says: "转换报告_<stamp>[_n].csv", with
+// the stamp's "YYYYMMDD_HHMMSS" form.
+std::optional<ShardName> whole_batch_report(std::string_view name) {
+    if (!name.starts_with(report_prefix) || !name.ends_with(".csv") ||
+        name.find(shard_marker) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string_view rest = name.substr(report_prefix.size());
+    rest.remove_suffix(4);
+    constexpr std::size_t stamp_size = 15; // 20260101_000000
+    if (rest.size() < stamp_size) {
+        return std::nullopt;
+    }
+    ShardName report{1, 1, std::string(rest.substr(0, stamp_size)), 1};
+    rest.remove_prefix(stamp_size);
+    if (!rest.empty()) {
+        if (!rest.starts_with("_")) {
+            return std::nullopt;
+        }
+        rest.remove_prefix(1);
+        const auto number = take_number(rest);
+        if (!number || !rest.empty()) {
+            return std::nullopt; // "_合并" and every other tail
+        }
+        report.serial = *number;
+    }
+    return report;
+}
+
+// Whether report `a` was written after report `b`.
+bool newer(const ShardName& a, const ShardName& b) {
+    return std::tie(a.stamp, a.serial) > std::tie(b.stamp, b.serial);
 }
 
 std::string read_all(const std::filesystem::path& path) {
@@ -135,8 +175,8 @@ std::vector<std::vector<std::string>> parse_csv(const std::string& text) {
     return rows;
 }
 
-std::vector<std::filesystem::path> shard_reports(const std::filesystem::path& folder) {
-    std::vector<std::tuple<int, int, std::string, std::filesystem::path>> found;
+ShardReports shard_reports(const std::filesystem::path& folder) {
+    std::vector<std::pair<ShardName, std::filesystem::path>> found;
     std::error_code ec;
     for (auto it = std::filesystem::directory_iterator(folder, ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
@@ -144,24 +184,86 @@ std::vector<std::filesystem::path> shard_reports(const std::filesystem::path& fo
         const auto shard = shard_of_report(name);
         std::error_code type_ec;
         if (shard && it->is_regular_file(type_ec)) {
-            found.emplace_back(shard->count, shard->index, name, it->path());
+            found.emplace_back(*shard, it->path());
         }
     }
     if (ec) {
         throw_system_error(text(Texts::tr("无法读取文件夹 %1"), path_utf8(folder)), ec.value());
     }
-    std::sort(found.begin(), found.end());
-    std::vector<std::filesystem::path> paths;
-    for (auto& entry : found) {
-        paths.push_back(std::move(std::get<3>(entry)));
+    ShardReports result;
+    if (found.empty()) {
+        return result;
     }
-    return paths;
+    const auto newest =
+        std::max_element(found.begin(), found.end(),
+                         [](const auto& a, const auto& b) { return newer(b.first, a.first); });
+    result.count = newest->first.count;
+    std::map<int, std::pair<ShardName, std::filesystem::path>> taken;
+    for (const auto& [shard, path] : found) {
+        if (shard.count != result.count) {
+            result.warnings.push_back(
+                text(Texts::tr("分片数不同的报告未合并：%1"), path_utf8(path)));
+            continue;
+        }
+        const auto it = taken.find(shard.index);
+        if (it == taken.end()) {
+            taken.emplace(shard.index, std::make_pair(shard, path));
+            continue;
+        }
+        const bool replaces = newer(shard, it->second.first);
+        const auto& older = replaces ? it->second.second : path;
+        result.warnings.push_back(
+            text(Texts::tr("分片 %1/%2 有多份报告，只合并最新的一份；未合并：%3"), shard.index,
+                 shard.count, path_utf8(older)));
+        if (replaces) {
+            it->second = std::make_pair(shard, path);
+        }
+    }
+    std::sort(result.warnings.begin(), result.warnings.end());
+    for (int index = 1; index <= result.count; ++index) {
+        const auto it = taken.find(index);
+        if (it == taken.end()) {
+            result.missing.push_back(index);
+            result.warnings.push_back(
+                text(Texts::tr("缺少分片 %1/%2 的报告。"), index, result.count));
+        } else {
+            result.reports.push_back(it->second.second);
+        }
+    }
+    return result;
 }
 
-std::optional<std::filesystem::path> merge_shard_reports(const std::filesystem::path& folder) {
-    const std::vector<std::filesystem::path> reports = shard_reports(folder);
-    if (reports.empty()) {
+std::optional<std::filesystem::path> newest_report(const std::filesystem::path& folder, int index,
+                                                   int count) {
+    std::optional<std::pair<ShardName, std::filesystem::path>> best;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = path_utf8(it->path().filename());
+        const auto report = count > 1 ? shard_of_report(name) : whole_batch_report(name);
+        std::error_code type_ec;
+        if (!report || report->count != count || report->index != index ||
+            !it->is_regular_file(type_ec)) {
+            continue;
+        }
+        if (!best || newer(*report, best->first)) {
+            best.emplace(*report, it->path());
+        }
+    }
+    if (!best) {
         return std::nullopt;
+    }
+    return best->second;
+}
+
+MergeResult merge_shard_reports(const std::filesystem::path& folder) {
+    const ShardReports found = shard_reports(folder);
+    MergeResult result;
+    result.warnings = found.warnings;
+    result.incomplete = !found.missing.empty();
+    const std::vector<std::filesystem::path>& reports = found.reports;
+    if (reports.empty()) {
+        return result;
     }
     // Every report is read and checked before the merged one is created.
     std::vector<std::vector<std::string>> rows;
@@ -193,7 +295,8 @@ std::optional<std::filesystem::path> merge_shard_reports(const std::filesystem::
         std::filesystem::remove(merged.path(), ec);
         throw;
     }
-    return merged.path();
+    result.merged = merged.path();
+    return result;
 }
 
 } // namespace tessvane

@@ -156,6 +156,9 @@ BatchRequest read_batch_arguments(const std::vector<std::string>& args) {
                     max_shards, text));
             }
             request.shard = *shard;
+        } else if (flag == "--resume") {
+            no_value();
+            request.resume = true;
         } else if (flag == "--quiet" || flag == "-q") {
             no_value();
             request.quiet = true;

@@ -25,7 +25,8 @@ struct BatchRequest {
     std::string output;
     std::vector<std::string> sources;
     bool quiet = false;
-    Shard shard; // --shard K/N; the whole batch (1/1) when not given
+    Shard shard;         // --shard K/N; the whole batch (1/1) when not given
+    bool resume = false; // --resume: skip what the newest report of this shard says is done
 };
 
 // Reads the arguments after the program's name. `--help`, `--version` and `--merge-reports DIR`

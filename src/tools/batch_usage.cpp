@@ -117,6 +117,13 @@ std::vector<FlagDoc> general_flag_docs() {
          "",
          {},
          false},
+        {{"--resume"},
+         "",
+         text(Texts::tr("跳过输出目录中同一分片最新报告记为成功、且图片都还在的文档，报告中记为"
+                        "“跳过”：重试一个已经跑过的分片时不重复转换")),
+         "",
+         {},
+         false},
         {{"--merge-reports"},
          "DIR",
          text(Texts::tr("把 DIR 中各分片的 CSV 报告合并为一份，打印合并后的路径并退出")),
@@ -132,8 +139,10 @@ std::vector<FlagDoc> general_flag_docs() {
 std::vector<ExitStatusDoc> exit_status_docs() {
     return {
         {"0", text(Texts::tr("每个文档都已转换"))},
-        {"1", text(Texts::tr(
-                  "有文档失败，或批次异常结束；--merge-reports 时有报告读不出（什么都没有写）"))},
+        {"1",
+         text(Texts::tr(
+             "有文档失败，或批次异常结束；--merge-reports 时缺少某个分片的报告（其余照样合并），"
+             "或有报告读不出（什么都没有写）"))},
         {"2", text(Texts::tr(
                   "用法或选项错误（什么都没有开始）；--merge-reports 时文件夹中没有分片报告"))},
         {"129/130/143", text(Texts::tr("被 SIGHUP/SIGINT/SIGTERM 停止"))},

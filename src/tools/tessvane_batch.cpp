@@ -155,16 +155,20 @@ private:
 int merge_reports(const std::string& folder) {
     try {
         std::error_code ec;
-        const auto merged = std::filesystem::is_directory(utf8_path(folder), ec)
-                                ? merge_shard_reports(utf8_path(folder))
-                                : std::nullopt;
-        if (!merged) {
+        const MergeResult result = std::filesystem::is_directory(utf8_path(folder), ec)
+                                       ? merge_shard_reports(utf8_path(folder))
+                                       : MergeResult{};
+        for (const std::string& warning : result.warnings) {
+            std::fprintf(stderr, "tessvane-batch: %s\n", warning.c_str());
+        }
+        if (!result.merged) {
             std::fprintf(stderr, "tessvane-batch: %s\n",
                          text(Texts::tr("文件夹中没有分片报告：%1"), folder).c_str());
             return 2;
         }
-        std::cout << path_utf8(*merged) << std::endl;
-        return 0;
+        std::cout << path_utf8(*result.merged) << std::endl;
+        // A shard without a report: what there is was merged, but the batch is not all there.
+        return result.incomplete ? 1 : 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tessvane-batch: %s\n", e.what());
         return 1;
@@ -219,6 +223,11 @@ int main(int argc, char** argv) {
 
     BatchWorker worker(std::move(plan.paths), plan.output, options);
     worker.shard = request.shard;
+    worker.resume = request.resume;
+    worker.on_skip = [](const std::string& source) {
+        std::cout << dump(nlohmann::ordered_json{{"status", "skipped"}, {"source", source}})
+                  << std::endl;
+    };
     worker.on_outcome = [](const std::string& source, const JobResult& result) {
         nlohmann::ordered_json line = to_json(result);
         line["source"] = source;

@@ -37,23 +37,36 @@ TEST(ReportMerge, TakesShardReportsInOrderAndRefusesForeignFiles) {
         }
         write_file(dir / name, text);
     };
-    // Named out of order; shard 10 after shard 2; a taken name's "_2"; no shard and a merged one
-    // left out.
-    report("转换报告_20260102_000000_分片10of10.csv", {"j"});
-    report("转换报告_20260101_000000_分片2of10.csv", {"b1", "b2"});
-    report("转换报告_20260101_000000_分片2of10_2.csv", {"b3"});
-    report("转换报告_20260103_000000_分片1of10.csv", {"a"});
+    // Named out of order, shard 10 after shard 2; shard 2 run again (a retry: its newer report
+    // wins); a report of another shard count, no shard and a merged one left out.
+    report("转换报告_20260102_000000_分片3of3.csv", {"c"});
+    report("转换报告_20260101_000000_分片2of3.csv", {"b1", "b2"});
+    report("转换报告_20260101_000000_分片2of3_2.csv", {"b1 again", "b2 again"});
+    report("转换报告_20260103_000000_分片1of3.csv", {"a"});
+    report("转换报告_20251231_000000_分片1of2.csv", {"other batch"});
     report("转换报告_20260101_000000.csv", {"whole"});
     report("转换报告_20260101_000000_合并.csv", {"merged"});
     report("转换报告_x_分片1ofN.csv", {"bad name"});
-    const auto merged = merge_shard_reports(dir.path());
-    ASSERT_TRUE(merged.has_value());
-    EXPECT_EQ(merged->parent_path(), dir.path());
+    const MergeResult merged = merge_shard_reports(dir.path());
+    ASSERT_TRUE(merged.merged.has_value());
+    EXPECT_FALSE(merged.incomplete);
+    EXPECT_EQ(merged.merged->parent_path(), dir.path());
     std::vector<std::string> sources;
-    for (const auto& row : parse_csv(read_file(*merged))) {
+    for (const auto& row : parse_csv(read_file(*merged.merged))) {
         sources.push_back(row[0]);
     }
-    EXPECT_EQ(sources, (std::vector<std::string>{"源文件", "a", "b1", "b2", "b3", "j"}));
+    EXPECT_EQ(sources, (std::vector<std::string>{"源文件", "a", "b1 again", "b2 again", "c"}));
+    ASSERT_EQ(merged.warnings.size(), 2u);
+    EXPECT_NE(merged.warnings[0].find("分片 2/3 有多份报告"), std::string::npos);
+    EXPECT_NE(merged.warnings[0].find("分片2of3.csv"), std::string::npos) << merged.warnings[0];
+    EXPECT_NE(merged.warnings[1].find("分片数不同的报告未合并"), std::string::npos);
+
+    // A shard missing: what there is is merged, and the merge says it is incomplete.
+    fs::remove(dir / "转换报告_20260102_000000_分片3of3.csv");
+    const MergeResult partial = merge_shard_reports(dir.path());
+    EXPECT_TRUE(partial.incomplete);
+    EXPECT_TRUE(partial.merged.has_value());
+    EXPECT_NE(partial.warnings.back().find("缺少分片 3/3 的报告"), std::string::npos);
 
     // A file that only looks like a report stops the merge before anything is written.
     TestDir other;
@@ -66,6 +79,6 @@ TEST(ReportMerge, TakesShardReportsInOrderAndRefusesForeignFiles) {
     EXPECT_EQ(entries, 1);
     // No shard report at all: nothing to merge, nothing written.
     fs::remove(other / "转换报告_20260101_000000_分片1of2.csv");
-    EXPECT_FALSE(merge_shard_reports(other.path()).has_value());
+    EXPECT_FALSE(merge_shard_reports(other.path()).merged.has_value());
     EXPECT_TRUE(fs::is_empty(other.path()));
 }

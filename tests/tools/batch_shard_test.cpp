@@ -207,6 +207,72 @@ TEST(BatchShards, FourShardsConvertEveryDocumentOnceIntoOneDestination) {
     }
 }
 
+TEST(BatchShards, ARetriedShardResumesAndTheMergeCountsEachDocumentOnce) {
+    TestDir dir;
+    const std::map<std::string, int> heights = make_tree(dir / "src");
+    const fs::path out = dir / "out";
+    const std::string options = R"({"recursive": true, "width": 200})";
+    const std::vector<ShardRun> runs = run_shards(dir, options, out, dir / "src");
+    const std::set<std::string> first_images = images_below(out);
+    ASSERT_EQ(first_images.size(), heights.size());
+    const auto retry = [&](int k, bool resume) {
+        std::vector<std::string> args = {
+            "--shard",    std::to_string(k) + "/4", "--options", options, "--output",
+            out.string(), (dir / "src").string()};
+        if (resume) {
+            args.insert(args.begin(), "--resume");
+        }
+        Process p = start_tool(tool_environment(dir), args, dir / "retry.log");
+        return finish_tool(p, dir / "retry.log");
+    };
+
+    // Shard 2 again with --resume, as a scheduler's retry: nothing is converted twice.
+    const ToolRun resumed = retry(2, true);
+    EXPECT_EQ(resumed.exit_code, 0) << resumed.text;
+    ASSERT_EQ(resumed.lines.size(), runs[1].documents.size() + 1) << resumed.text;
+    for (std::size_t i = 0; i + 1 < resumed.lines.size(); ++i) {
+        EXPECT_EQ(resumed.lines[i]["status"], "skipped") << resumed.text;
+    }
+    EXPECT_EQ(images_below(out), first_images);
+
+    // An image of a shard-3 document gone: --resume converts that document alone again.
+    const std::string lost = runs[2].documents.front()["outputs"][0];
+    fs::remove(lost);
+    const ToolRun repaired = retry(3, true);
+    EXPECT_EQ(repaired.exit_code, 0) << repaired.text;
+    int converted = 0;
+    for (const json& line : repaired.lines) {
+        converted += line.value("status", "") == "success" ? 1 : 0;
+    }
+    EXPECT_EQ(converted, 1) << repaired.text;
+    EXPECT_EQ(images_below(out).size(), first_images.size());
+
+    // Shard 4 again without it converts everything again, under new names, as before; the
+    // merge still counts each document once: the newest report of each shard.
+    EXPECT_EQ(retry(4, false).exit_code, 0);
+    const ToolRun merged = merge(dir, out);
+    EXPECT_EQ(merged.exit_code, 0) << merged.text;
+    EXPECT_NE(merged.text.find("分片 2/4 有多份报告"), std::string::npos) << merged.text;
+    const auto rows = parse_csv(read_file(printed_path(merged)));
+    ASSERT_EQ(rows.size(), heights.size() + 1) << merged.text;
+    std::set<std::string> sources;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        sources.insert(rows[i][0]);
+    }
+    EXPECT_EQ(sources.size(), heights.size());
+
+    // A shard's reports gone: the merge writes what it has, names the gap and exits with 1.
+    for (const auto& report : named_below(out, "转换报告_")) {
+        if (report.find("分片1of4") != std::string::npos) {
+            fs::remove(report);
+        }
+    }
+    const ToolRun partial = merge(dir, out);
+    EXPECT_EQ(partial.exit_code, 1) << partial.text;
+    EXPECT_NE(partial.text.find("缺少分片 1/4 的报告"), std::string::npos) << partial.text;
+    EXPECT_TRUE(fs::is_regular_file(printed_path(partial)));
+}
+
 TEST(BatchShards, WrongShardsAndFoldersWithoutReportsAreUsageErrors) {
     TestDir dir;
     make_pdf(dir / "a.pdf", {{200, 200}});
