@@ -52,6 +52,9 @@ test_packages=(
   dbus-daemon
   # man, for the test that renders tessvane-batch's manual page
   man-db
+  # exFAT and FAT32 volumes made and mounted through FUSE, for the tests of publishing to USB
+  # sticks and SD cards
+  exfatprogs exfat-fuse dosfstools fusefat
 )
 
 packages=("${run_packages[@]}")
