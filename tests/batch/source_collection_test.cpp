@@ -4,10 +4,13 @@
 #include "base/errors.h"
 #include "batch/batch_worker.h"
 #include "batch/source_collection.h"
+#include "model/natural_order.h"
 #include "store/database.h"
 #include "support/test_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -188,9 +191,10 @@ TEST_F(SourceCollection, ScanTextCountsEveryFileLookedAtWithGroupedDigits) {
     EXPECT_EQ(result.snapshot.state.current, "已检查 1,002 个文件，找到 1,000 个文档");
 }
 
-TEST_F(SourceCollection, AFolderOfManyFilesQueuesEachOnceInListingOrder) {
+TEST_F(SourceCollection, AFolderOfManyFilesQueuesEachOnceInNameOrder) {
     // More documents than one insert takes, among filtered files, one of them chosen before
-    // its folder: every document once, the chosen one first, the rest in the folder's order.
+    // its folder: every document once, the chosen one first, the rest by name, numbers as
+    // numbers, whatever order the file system lists them in.
     fs::create_directories(at("big"));
     std::vector<std::string> documents;
     for (int i = 0; i < 150; ++i) {
@@ -209,6 +213,10 @@ TEST_F(SourceCollection, AFolderOfManyFilesQueuesEachOnceInListingOrder) {
             listed.push_back(entry.path().string());
         }
     }
+    std::sort(listed.begin(), listed.end(),
+              [](const std::string& a, const std::string& b) { return natural_less(a, b); });
+    EXPECT_EQ(listed[0], path("big/d0.pdf"));
+    EXPECT_EQ(listed[9], path("big/d10.pdf")); // d7 was chosen before its folder
     for (std::size_t i = 1; i < result.files.size(); ++i) {
         EXPECT_EQ(result.files[i].source, listed[i - 1]) << "row " << i;
     }

@@ -7,6 +7,7 @@
 #include "model/limits.h"
 #include "render/document_job.h"
 #include "support/fixtures.h"
+#include "support/job_fixture.h"
 #include "support/process_probe.h"
 #include "support/test_dir.h"
 
@@ -144,7 +145,9 @@ TEST(Supervisor, StopEscalatesForAChildThatIgnoresTheCancelEvent) {
     EXPECT_TRUE(s.leftovers().empty());
 }
 
-TEST(Supervisor, AChildKilledAfterPublishingLeavesNoImages) {
+TEST(Supervisor, AChildKilledAfterACompletePublicationKeepsItsImages) {
+    // Every image was in place before the child died without its record: complete images are
+    // never taken away; the document still counts as failed, and the log says why they stay.
     Folders s;
     make_pdf(s.dir / "a.pdf", {{300, 300}});
     std::filesystem::create_directories(s.output);
@@ -154,9 +157,15 @@ TEST(Supervisor, AChildKilledAfterPublishingLeavesNoImages) {
         run_one(*worker, (s.dir / "a.pdf").string(), s.output.string(), s.workspace.string());
     EXPECT_EQ(r.status, JobStatus::Failed);
     EXPECT_EQ(r.error, "文档转换进程异常退出（代码 -9），可能是文档损坏或资源不足。");
-    const auto left = s.leftovers();
-    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(list_names(s.output), (std::vector<std::string>{"a.png", "a_2.png"}));
     EXPECT_EQ(read_file(s.output / "a.png"), "the user's own file");
+    bool told = false;
+    for (const Message& m : worker->snapshot().messages) {
+        told = told ||
+               (m.level == "WARN" &&
+                m.text.find("转换进程未报告结果，但图片已完整发布，予以保留") != std::string::npos);
+    }
+    EXPECT_TRUE(told);
 }
 
 TEST(Supervisor, AChildThatEndsWithoutARecordIsAnAbnormalExit) {

@@ -229,6 +229,10 @@ TEST(CorpusTest, EveryDocumentEndsCleanlyInItsOwnProcess) {
     if (!fs::is_directory(root, ec)) {
         GTEST_SKIP() << "no corpus folder at " << root.string();
     }
+    // TESSVANE_CORPUS_TOOL runs another build of the tool over the same documents, so that two
+    // versions' counts per outcome can be compared.
+    const char* const other_tool = std::getenv("TESSVANE_CORPUS_TOOL");
+    const std::string tool = other_tool && *other_tool ? other_tool : TESSVANE_BATCH_EXE;
     // More flags for every run, separated by spaces (TESSVANE_CORPUS_FLAGS="--trim pages"), so
     // that the corpus can be run with options other than the defaults.
     std::vector<std::string> extra_flags;
@@ -269,7 +273,7 @@ TEST(CorpusTest, EveryDocumentEndsCleanlyInItsOwnProcess) {
             fs::create_directories(temp_dir(run));
             tmpdir.set(temp_dir(run).string());
             ProcessOptions launch;
-            launch.args = {TESSVANE_BATCH_EXE, "--options", OPTIONS};
+            launch.args = {tool, "--options", OPTIONS};
             launch.args.insert(launch.args.end(), extra_flags.begin(), extra_flags.end());
             launch.args.insert(launch.args.end(),
                                {"--output", output_dir(run).string(), run.source.string()});

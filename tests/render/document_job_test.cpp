@@ -92,7 +92,8 @@ TEST(DocumentJob, StopDuringPublicationGivesTheCancelledRecordAndAnEmptyDestinat
     const JobResult r = run(f, pdf, o, cancel);
     EXPECT_EQ(r.status, JobStatus::Cancelled);
     EXPECT_TRUE(destination(f).empty());
-    EXPECT_EQ(std::int64_t(list_names(f.stage).size()), full.count);
+    // Every part back in the stage, beside the record of the publication that was undone.
+    EXPECT_EQ(std::int64_t(list_names(f.stage).size()), full.count + 1);
     const std::string text = read_file(f.work / "result.json");
     EXPECT_EQ(text, "{\"status\":\"cancelled\",\"error\":\"用户停止了当前文档\"}");
 }

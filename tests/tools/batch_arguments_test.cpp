@@ -110,7 +110,7 @@ TEST(BatchArguments, ChoicesTakeTheirOwnSpelling) {
     EXPECT_EQ(options_of({"--page-size", "letter"}).page_size, "Letter");
     EXPECT_EQ(options_of({"--office-engine", "LibreOffice"}).office_engine, "libreoffice");
     EXPECT_EQ(options_of({"--encoding", "UTF-8"}).encoding, "UTF-8");
-    EXPECT_EQ(options_of({"--file-group", "Images"}).file_group, "Images");
+    EXPECT_EQ(options_of({"--file-group", "PDF"}).file_group, "pdf");
     EXPECT_EQ(options_of({"--suffix", "_LONG"}).suffix, "_LONG");
 }
 
