@@ -24,9 +24,15 @@ case "$1" in
   deps) shift; deps_command "$@"; exit ;;
   hash) deps_hash; exit ;;
   available)
-    if find_set >/dev/null; then exit 0; fi
-    missing_set_reason
-    exit 1 ;;
+    if ! find_set >/dev/null; then
+      missing_set_reason
+      exit 1
+    fi
+    if ! declare -F build_command >/dev/null; then
+      echo "the Windows build, test and package steps are not written yet"
+      exit 1
+    fi
+    exit 0 ;;
 esac
 echo "windows: unknown step $1" >&2
 exit 2

@@ -88,8 +88,9 @@ recipe_harfbuzz() {
     write_pc harfbuzz 6.0.0 "-lharfbuzz -lfreetype -lz" "-I\${includedir}/harfbuzz"
 }
 
-# jbig2dec's own Windows header defines "inline" away, which breaks MinGW's headers: it is built
-# with a configuration header of its own instead.
+# jbig2dec's own Windows header, and jbig2.h itself where "inline" is no macro, define "inline"
+# away, which turns MinGW's inline functions into clashing definitions: it is built with a
+# configuration header of its own, and with "inline" defined as itself (as MuPDF is).
 recipe_jbig2dec() {
   echo '#include <stdint.h>' >config_types.h
   echo '/* MinGW build */' >config.h
@@ -97,7 +98,8 @@ recipe_jbig2dec() {
   for file in jbig2_arith jbig2_arith_int jbig2_arith_iaid jbig2_huffman jbig2_hufftab \
     jbig2_segment jbig2_page jbig2_symbol_dict jbig2_text jbig2_halftone jbig2_generic \
     jbig2_refinement jbig2_mmr jbig2_image jbig2; do
-    x86_64-w64-mingw32-gcc-posix -O2 -DHAVE_CONFIG_H -I. -I"$src" -c "$src/$file.c" -o "$file.o"
+    x86_64-w64-mingw32-gcc-posix -O2 -DHAVE_CONFIG_H -Dinline=inline -I. -I"$src" \
+      -c "$src/$file.c" -o "$file.o"
   done
   x86_64-w64-mingw32-ar rcs libjbig2dec.a ./*.o
   install -D -m644 libjbig2dec.a "$prefix/lib/libjbig2dec.a"
@@ -162,7 +164,7 @@ recipe_mupdf() {
     USE_SYSTEM_LIBS=yes USE_SYSTEM_MUJS=yes USE_SYSTEM_LCMS2=yes HAVE_X11=no HAVE_GLUT=no HAVE_OBJCOPY=yes \
     'OBJCOPY_CMD=$(MKTGTDIR) ; x86_64-w64-mingw32-ld -r -b binary -o $@ $<' \
     CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix \
-    XCFLAGS="-O2 -DFZ_ENABLE_ICC=0 $inc" \
+    XCFLAGS="-O2 -DFZ_ENABLE_ICC=0 -Dinline=inline $inc" \
     SYS_FREETYPE_CFLAGS="$inc/freetype2" SYS_HARFBUZZ_CFLAGS="$inc/harfbuzz" \
     SYS_OPENJPEG_CFLAGS="$inc/openjpeg-2.5 -DOPJ_STATIC" SYS_JBIG2DEC_CFLAGS="$inc" \
     SYS_GUMBO_CFLAGS="$inc" SYS_MUJS_CFLAGS="$inc" SYS_LIBJPEG_CFLAGS="$inc" SYS_ZLIB_CFLAGS="$inc" \
