@@ -82,18 +82,27 @@ Publication publish_images(Database& database, const std::filesystem::path& outp
             continue;
         }
         try {
+            // Every part's data reaches the disk, and the record names every move of the set,
+            // before the first final name can appear: one flush of the record for the set.
+            std::vector<PublicationRecord::Move> planned;
             for (const auto& p : parts) {
-                context.check();
-                const auto target = target_of(p, serial);
                 const auto id = file_identity(p.temporary);
                 if (!id) {
                     throw Error(text(Texts::tr("找不到临时图片文件：%1"), path_utf8(p.temporary)));
                 }
-                // The data reaches the disk before its final name can appear.
                 sync_file(p.temporary);
-                record->move(p.part, target, p.temporary, *id);
-                journal.run({p.part, path_utf8(target), path_utf8(p.temporary), id->device,
-                             id->inode, id->size, id->modified_ns});
+                planned.push_back({p.part, target_of(p, serial), p.temporary, *id});
+            }
+            if (record) {
+                record->moves(planned);
+            }
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                const PartFile& p = parts[i];
+                const FileIdentity& id = planned[i].identity;
+                const std::filesystem::path& target = planned[i].target;
+                context.check();
+                journal.run({p.part, path_utf8(target), path_utf8(p.temporary), id.device, id.inode,
+                             id.size, id.modified_ns});
                 crash_point("link");
                 const Placement placed =
                     place_no_replace(p.temporary, target, [&](const FileIdentity& claimed) {

@@ -85,7 +85,9 @@ bool plain_name(const std::string& name) {
     return !name.empty() && path.filename() == path && name != "." && name != "..";
 }
 
-void undo_moves(const std::filesystem::path& stage, const std::vector<Move>& moves) {
+// Returns how many of our files it took back from the destination.
+int undo_moves(const std::filesystem::path& stage, const std::vector<Move>& moves) {
+    int undone = 0;
     const auto destination = stage.parent_path();
     for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
         if (!plain_name(it->target) || !plain_name(it->temporary)) {
@@ -103,10 +105,12 @@ void undo_moves(const std::filesystem::path& stage, const std::vector<Move>& mov
             } else {
                 remove_file(target); // a hard link: the data stays under the temporary name
             }
+            ++undone;
         } else if (it->claim && current->size == 0 && same_file(*current, *it->claim)) {
             remove_file(target); // our empty claim, the data never moved onto it
         }
     }
+    return undone;
 }
 
 } // namespace
@@ -126,8 +130,8 @@ PublicationRecord::~PublicationRecord() {
     }
 }
 
-void PublicationRecord::append(const std::string& line) {
-    const std::string text = line + "\n";
+void PublicationRecord::append(const std::string& lines) {
+    const std::string text = lines + "\n";
     if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
         throw_system_error(path_utf8(stage_ / file_name), errno != 0 ? errno : EIO);
     }
@@ -136,14 +140,20 @@ void PublicationRecord::append(const std::string& line) {
     }
 }
 
-void PublicationRecord::move(std::int64_t part, const std::filesystem::path& target,
-                             const std::filesystem::path& temporary, const FileIdentity& identity) {
-    Json line{{"kind", "move"},
-              {"part", part},
-              {"target", path_utf8(target.filename())},
-              {"temporary", path_utf8(temporary.filename())}};
-    line.update(identity_json(identity));
-    append(line.dump(-1, ' ', false, Json::error_handler_t::replace));
+void PublicationRecord::moves(const std::vector<Move>& planned) {
+    std::string lines;
+    for (const Move& move : planned) {
+        Json line{{"kind", "move"},
+                  {"part", move.part},
+                  {"target", path_utf8(move.target.filename())},
+                  {"temporary", path_utf8(move.temporary.filename())}};
+        line.update(identity_json(move.identity));
+        lines +=
+            (lines.empty() ? "" : "\n") + line.dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+    if (!lines.empty()) {
+        append(lines);
+    }
 }
 
 void PublicationRecord::claim(std::int64_t part, const FileIdentity& placeholder) {
@@ -177,12 +187,12 @@ StageRecovery recover_stage(const std::filesystem::path& stage) {
         recovery.outcome = StageOutcome::Kept;
         return recovery;
     }
-    undo_moves(stage, reading.moves);
+    const int undone = undo_moves(stage, reading.moves);
     // All undone: the record has nothing left to finish (it is not reopened to say so, which
     // some FAT drivers cannot do).
     remove_file(stage / PublicationRecord::file_name);
     sync_folder(stage);
-    recovery.outcome = StageOutcome::Undone;
+    recovery.outcome = undone > 0 ? StageOutcome::Undone : StageOutcome::Nothing;
     return recovery;
 }
 

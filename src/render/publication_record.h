@@ -27,9 +27,18 @@ public:
     PublicationRecord(const PublicationRecord&) = delete;
     PublicationRecord& operator=(const PublicationRecord&) = delete;
 
-    // Before a part moves: its final and temporary paths and the temporary file's identity.
+    struct Move {
+        std::int64_t part = 0;
+        std::filesystem::path target;    // in the destination folder
+        std::filesystem::path temporary; // in the staging folder
+        FileIdentity identity;           // of the temporary file
+    };
+    // Before the parts move: every move of the set, flushed once.
+    void moves(const std::vector<Move>& planned);
     void move(std::int64_t part, const std::filesystem::path& target,
-              const std::filesystem::path& temporary, const FileIdentity& identity);
+              const std::filesystem::path& temporary, const FileIdentity& identity) {
+        moves({Move{part, target, temporary, identity}});
+    }
     // Where the volume has no hard links: the empty file that claims the part's final name.
     void claim(std::int64_t part, const FileIdentity& placeholder);
     // Undoes the moves recorded since the last undo (newest first), then notes that they are
@@ -40,7 +49,7 @@ public:
     void complete();
 
 private:
-    void append(const std::string& line);
+    void append(const std::string& lines);
     std::filesystem::path stage_;
     std::FILE* file_ = nullptr;
 };
@@ -48,7 +57,7 @@ private:
 enum class StageOutcome {
     Nothing, // no record, or nothing moved
     Kept,    // the publication had completed; its images stay
-    Undone,  // it had not; what had moved went back into the staging folder
+    Undone,  // it had not, and some images had moved: they went back into the staging folder
 };
 
 struct StageRecovery {
