@@ -39,9 +39,18 @@ FileIdentity identity_from(const Json& line) {
 }
 
 // Size and modification time decide: device and file numbers change when the destination is
-// mounted elsewhere, and on FAT volumes with every mount.
-bool same_file(const FileIdentity& current, const FileIdentity& recorded) {
-    return current.size == recorded.size && current.modified_ns == recorded.modified_ns;
+// mounted elsewhere, and on FAT volumes with every mount. FAT keeps modification times to two
+// seconds, and a driver may show the finer time only until the entry is written again (as a
+// rename does), so on a volume without hard links (where the name was claimed) the times may
+// differ by that much.
+bool same_file(const FileIdentity& current, const FileIdentity& recorded, bool coarse_times) {
+    if (current.size != recorded.size) {
+        return false;
+    }
+    const std::int64_t apart = current.modified_ns > recorded.modified_ns
+                                   ? current.modified_ns - recorded.modified_ns
+                                   : recorded.modified_ns - current.modified_ns;
+    return coarse_times ? apart <= 2'000'000'000LL : apart == 0;
 }
 
 // Reads the record; a line cut short by a crash is ignored.
@@ -99,14 +108,14 @@ int undo_moves(const std::filesystem::path& stage, const std::vector<Move>& move
         if (!current) {
             continue;
         }
-        if (same_file(*current, it->identity)) {
+        if (same_file(*current, it->identity, it->claim.has_value())) {
             if (!path_occupied(temporary)) {
                 rename_file(target, temporary);
             } else {
                 remove_file(target); // a hard link: the data stays under the temporary name
             }
             ++undone;
-        } else if (it->claim && current->size == 0 && same_file(*current, *it->claim)) {
+        } else if (it->claim && current->size == 0 && same_file(*current, *it->claim, true)) {
             remove_file(target); // our empty claim, the data never moved onto it
         }
     }
