@@ -50,7 +50,7 @@ bool same_file(const FileIdentity& current, const FileIdentity& recorded, bool c
     const std::int64_t apart = current.modified_ns > recorded.modified_ns
                                    ? current.modified_ns - recorded.modified_ns
                                    : recorded.modified_ns - current.modified_ns;
-    return coarse_times ? apart <= 2'000'000'000LL : apart == 0;
+    return coarse_times ? apart <= 2000000000LL : apart == 0;
 }
 
 // Reads the record; a line cut short by a crash is ignored.
