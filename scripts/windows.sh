@@ -14,6 +14,11 @@ cache="${TESSVANE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tessvane-window
 
 # shellcheck source=windows/deps.sh
 source "$root/scripts/windows/deps.sh"
+# shellcheck source=windows/build.sh
+source "$root/scripts/windows/build.sh"
+
+# Whether build, test and package are all there for CI to run; until then CI skips Windows.
+steps_ready=false
 
 if (($# == 0)); then
   sed -n '2,9p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
@@ -28,11 +33,15 @@ case "$1" in
       missing_set_reason
       exit 1
     fi
-    if ! declare -F build_command >/dev/null; then
-      echo "the Windows build, test and package steps are not written yet"
+    if [[ "$steps_ready" != true ]]; then
+      echo "the Windows test and package steps are not written yet"
       exit 1
     fi
     exit 0 ;;
 esac
-echo "windows: unknown step $1" >&2
-exit 2
+for step in "$@"; do
+  case "$step" in
+    build) build_step ;;
+    *) echo "windows: unknown step $step" >&2; exit 2 ;;
+  esac
+done
