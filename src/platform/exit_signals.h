@@ -8,6 +8,11 @@
 
 namespace tessvane {
 
+// Calls `handler` (which may only do what a signal handler may) with the signal's number when the
+// terminal or the system asks a console program to end: SIGHUP, SIGINT and SIGTERM on POSIX
+// systems; Ctrl+C, Ctrl+Break and SIGTERM on Windows.
+void catch_stop_signals(void (*handler)(int));
+
 class ExitSignalWatch {
 public:
     // From now on SIGTERM, SIGINT and SIGHUP no longer end the process: each one calls

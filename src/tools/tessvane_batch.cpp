@@ -21,6 +21,7 @@
 #include "batch/report_merge.h"
 #include "batch/shard.h"
 #include "model/options_json.h"
+#include "platform/exit_signals.h"
 #include "platform/utf8_path.h"
 #include "render/job_result.h"
 #include "tools/batch_arguments.h"
@@ -217,9 +218,7 @@ int main(int argc, char** argv) {
     }
     StartPlan& plan = std::get<StartPlan>(checked);
     // A closed terminal (SIGHUP) stops the batch as Ctrl-C and kill do, so that nothing is left.
-    for (const int number : {SIGHUP, SIGINT, SIGTERM}) {
-        std::signal(number, on_signal);
-    }
+    catch_stop_signals(on_signal);
 
     BatchWorker worker(std::move(plan.paths), plan.output, options);
     worker.shard = request.shard;

@@ -106,5 +106,11 @@ ExitSignalWatch::ExitSignalWatch(std::function<void()> on_signal)
 
 ExitSignalWatch::~ExitSignalWatch() = default;
 
+void catch_stop_signals(void (*handler)(int)) {
+    for (const int number : {SIGHUP, SIGINT, SIGTERM}) {
+        std::signal(number, handler);
+    }
+}
+
 } // namespace tessvane
 #endif
